@@ -1,0 +1,17 @@
+# 32-bit Windows with MinGW-w64, posix thread model (GoogleTest needs std::mutex).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# ANSI text in the Windows-1252 code page; no DLL beyond the system's.
+set(CMAKE_C_FLAGS_INIT "-fexec-charset=CP1252")
+set(CMAKE_CXX_FLAGS_INIT "-fexec-charset=CP1252")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

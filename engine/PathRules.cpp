@@ -1,0 +1,67 @@
+#include "PathRules.h"
+
+namespace {
+
+bool HasDrive(std::string_view path, const PathRules& rules) {
+    return rules.driveLetters && path.size() >= 2 && path[1] == ':';
+}
+
+// The pieces of text between separators, empty ones left out.
+template <typename Visit>
+void ForEachPiece(std::string_view text, char separator, Visit visit) {
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > begin && !visit(text.substr(begin, end - begin))) return;
+        begin = end + 1;
+    }
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path, const PathRules& rules) {
+    PathParts parts;
+    if (HasDrive(path, rules)) {
+        parts.drive = path.substr(0, 2);
+        path.remove_prefix(2);
+    }
+    std::size_t lastSeparator = path.find_last_of(rules.separators);
+    std::string_view rest = path;
+    if (lastSeparator != std::string_view::npos) {
+        parts.directory = path.substr(0, lastSeparator + 1);
+        rest = path.substr(lastSeparator + 1);
+    }
+    std::size_t lastDot = rest.rfind('.');
+    if (lastDot == std::string_view::npos) {
+        parts.baseName = rest;
+    } else {
+        parts.baseName = rest.substr(0, lastDot);
+        parts.extension = rest.substr(lastDot);
+    }
+    return parts;
+}
+
+std::string DeriveNameFromPath(std::string_view path, const PathRules& rules) {
+    if (HasDrive(path, rules)) path.remove_prefix(2);
+
+    std::string_view component;
+    ForEachPiece(path, rules.componentSeparator, [&](std::string_view piece) {
+        component = piece;
+        return true;
+    });
+    if (component.find(',') == std::string_view::npos) return std::string(component);
+
+    // "Meier, Hans" gives " Hans" + "Meier"; further pieces are dropped, and a
+    // component with only one piece gives that piece.
+    std::string_view first;
+    std::string_view second;
+    int count = 0;
+    ForEachPiece(component, ',', [&](std::string_view piece) {
+        (count == 0 ? first : second) = piece;
+        return ++count < 2;
+    });
+    std::string name(second);
+    name += first;
+    return name;
+}

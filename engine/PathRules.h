@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// How a platform writes paths. The name split and the derived names both take
+// their separators from here, so a front end for another platform only picks
+// another set of rules.
+struct PathRules {
+    bool driveLetters;            // "C:" prefix is a drive designator
+    std::string_view separators;  // characters that end a directory in a split
+    char componentSeparator;      // where DeriveNameFromPath cuts a path
+    char joinSeparator;           // written between a directory and a name
+};
+
+inline constexpr PathRules kWindowsPathRules{true, "\\/", '\\', '\\'};
+inline constexpr PathRules kPosixPathRules{false, "/", '/', '/'};
+
+// A path split the way the C runtime's _splitpath splits it. The views point
+// into the string that was split.
+struct PathParts {
+    std::string_view drive;
+    std::string_view directory;  // up to and including the last separator
+    std::string_view baseName;   // up to the last dot of the rest
+    std::string_view extension;  // from that dot on, dot included; may be empty
+};
+
+PathParts SplitPath(std::string_view path, const PathRules& rules = kWindowsPathRules);
+
+// The directory's own name as a name prefix; "Meier, Hans" gives " HansMeier".
+std::string DeriveNameFromPath(std::string_view path, const PathRules& rules = kWindowsPathRules);

@@ -1,0 +1,130 @@
+#include "Run.h"
+
+#include <string_view>
+
+#include "Format.h"
+#include "Protocol.h"
+#include "Scan.h"
+#include "Texts.h"
+
+namespace {
+
+// Characters a Windows file name cannot hold, and those that would move a
+// target out of its directory.
+bool IsValidPrefix(const std::string& name) {
+    constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+    for (unsigned char c : name) {
+        if ((c >= 0x01 && c <= 0x1F) || kForbidden.find(static_cast<char>(c)) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Warn(IRunHost& host, const std::string& text) {
+    host.ShowMessage(text, texts::kBoxTitle, BoxKind::Warning);
+    host.AppendLine(text, false);
+}
+
+RunOutcome Cancel(IRunHost& host) {
+    host.SetStatus(texts::kStatusCanceled);
+    return {};
+}
+
+void WriteLogHeader(Protocol& protocol, const RunSettings& settings, const LocalTime& t, int start) {
+    protocol.WriteLog(Format(texts::kLogStart, t.day, t.month, t.year, t.hour, t.minute, t.second));
+    protocol.WriteLog(Format(texts::kLogPath, settings.m_strPath.c_str()));
+    protocol.WriteLog(Format(texts::kLogStartNumber, start));
+    protocol.WriteLog(settings.m_bSimulate ? texts::kLogDemonstration : texts::kLogNoDemonstration);
+}
+
+void WriteLogFooter(Protocol& protocol, const ScanTotals& totals, const LocalTime& t) {
+    protocol.WriteLog(Format(texts::kLogRenamable, totals.renamableFiles));
+    protocol.WriteLog(Format(texts::kLogRenamed, totals.renamedFiles));
+    protocol.WriteLog(Format(texts::kLogEnd, t.day, t.month, t.year, t.hour, t.minute, t.second));
+}
+
+// What the Scan button and the test run share: from the settings just read to
+// the summary. Not completed when the user declines to go on without a log.
+RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
+                         const LocalTime& started, int start) {
+    // The dialog's handlers may rewrite the record while a box of the run is
+    // open; the run works on the settings as they were read.
+    RunSettings settings = record;
+    long long counter = start;
+    ScanTotals totals;
+    Protocol protocol(host);
+
+    if (settings.m_bSimulate) protocol.AppendAndSelect(texts::kDemonstration);
+    if (settings.m_bLogging) {
+        protocol.AppendAndSelect(Format(texts::kLogFileLine, settings.m_strLogFile.c_str()));
+        if (settings.m_strLogFile.empty()) {
+            protocol.AppendOnly(texts::kNoLogFile);
+            if (host.ShowMessage(texts::kNoLogFile, texts::kBoxTitle, BoxKind::Question) != BoxAnswer::Yes) {
+                return {};
+            }
+            settings.m_bLogging = 0;
+            record.m_bLogging = 0;
+        } else if (protocol.OpenLog(settings.m_strLogFile)) {
+            WriteLogHeader(protocol, settings, started, start);
+        } else {
+            Warn(host, Format(texts::kLogNotOpened, settings.m_strLogFile.c_str()));
+        }
+    }
+
+    // The record keeps the filter as the scan used it, until the controls are read again.
+    UpperCaseAsciiInPlace(record.m_strFilter);
+    ScanEnvironment env{settings, fileSystem, host};
+    ScanDirectory(env, settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0, protocol,
+                  totals);
+
+    protocol.AppendAndSelect("");
+    protocol.AppendAndSelect(Format(texts::kExaminedPaths, totals.examinedPaths));
+    protocol.AppendAndSelect(Format(texts::kRenamableFiles, totals.renamableFiles));
+    protocol.AppendAndSelect(Format(texts::kRenamedFiles, totals.renamedFiles));
+
+    if (settings.m_bLogging) {
+        WriteLogFooter(protocol, totals, clock.Now());
+        protocol.CloseLog();
+    }
+    return {true, totals};
+}
+
+}  // namespace
+
+RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock) {
+    const LocalTime started = clock.Now();
+
+    host.SetStatus(texts::kStatusScanning);
+    host.ClearProtocol();
+    if (!host.ReadSettings()) return Cancel(host);
+
+    if (settings.m_strPath.empty()) {
+        Warn(host, texts::kNoPath);
+        return Cancel(host);
+    }
+    if (!IsValidPrefix(settings.m_strName)) {
+        Warn(host, Format(texts::kInvalidName, settings.m_strName.c_str()));
+        return Cancel(host);
+    }
+
+    host.ClearProtocol();
+    if (!host.ReadSettings()) return Cancel(host);
+
+    RunOutcome outcome = ScanAndReport(settings, host, fileSystem, clock, started, settings.m_nStart);
+    if (!outcome.completed) return Cancel(host);
+
+    host.SetStatus(texts::kStatusCompleted);
+    if (settings.m_bCloseAfterScan) host.EndWithOk();
+    return outcome;
+}
+
+RunOutcome RunTest(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock) {
+    const LocalTime started = clock.Now();
+    // The test run numbers from the start value as it stood before the read.
+    const int start = settings.m_nStart;
+
+    host.ClearProtocol();
+    if (!host.ReadSettings()) return {};
+    return ScanAndReport(settings, host, fileSystem, clock, started, start);
+}

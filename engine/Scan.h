@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "FileSystem.h"
+#include "Protocol.h"
+#include "RunHost.h"
+#include "RunSettings.h"
+
+// What every directory of one run shares.
+struct ScanEnvironment {
+    RunSettings& settings;
+    IFileSystem& fileSystem;
+    IRunHost& host;
+};
+
+// Numbers are printed with printf's int formats; a file whose number would
+// pass this gets an ERROR line instead of a name.
+inline constexpr long long kLargestNumber = 2147483647LL;
+
+// Longest full path or file name, the platform path limit less its zero.
+inline constexpr std::size_t kLongestPath = 259;
+
+// Renumbers the files of one directory and, with recurse, of its
+// subdirectories. counter is the number the next file gets. True when the
+// directory was listed and its files handled; false when the listing failed or
+// the user said No.
+bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
+                   const std::string& prefix, bool recurse, Protocol& protocol,
+                   ScanTotals& totals);
+
+// The reserved base names and the filter test; letters a to z fold.
+bool IsReservedBaseName(std::string_view baseName);
+bool PassesFilter(std::string_view extension, std::string_view upperFilter);
+void UpperCaseAsciiInPlace(std::string& text);
+
+// atoi's reading of a leading number (blanks, sign, digits), saturating.
+int LeadingNumber(std::string_view text);
+
+// The keep rule for a file whose target was free: a four-character base name
+// whose leading number is not 0 and below n.
+bool KeepsAlreadyNumbered(std::string_view baseName, long long n);

@@ -1,0 +1,54 @@
+#pragma once
+
+// Every text a run shows, in one place. Formats are printf's.
+namespace texts {
+
+inline constexpr char kBoxTitle[] = "Kadro für Windows";
+
+inline constexpr char kStatusScanning[] = "Scanning...";
+inline constexpr char kStatusCanceled[] = "SCAN CANCELED!";
+inline constexpr char kStatusCompleted[] = "SCAN COMPLETED!";
+
+inline constexpr char kNoPath[] =
+    "Sie müssen einen Pfad eingeben um die Dateien dort umbenennen zu können.";
+inline constexpr char kInvalidName[] =
+    "Der Einleitungsname \"%s\" ist als Dateiname ungültig (enthält unerlaubte Zeichen).";
+inline constexpr char kNoLogFile[] =
+    "Zum protokollieren muss eine Protokolldatei angegeben werden.\n\n"
+    "Wollen Sie trotzdem fortfahren (ohne Protokoll)?";
+inline constexpr char kLogNotOpened[] = "Die Protokolldatei \"%s\" konnte nicht geöffnet werden.";
+inline constexpr char kDemonstration[] = "This is only a DEMONSTRATION...";
+inline constexpr char kLogFileLine[] = "LOGFILE: %s";
+inline constexpr char kExaminedPaths[] = "EXAMINED PATHS: %d";
+inline constexpr char kRenamableFiles[] = "RENAMABLE FILES: %d";
+inline constexpr char kRenamedFiles[] = "RENAMED FILES: %d";
+
+inline constexpr char kPathNotFound[] = "Der Pfad \"%s\" konnte nicht gefunden werden.";
+inline constexpr char kConfirm[] =
+    "Bitte beachten Sie: ALLE Dateien im Verzeichnis \"%s\" werden umbenannt!\n\n"
+    "Möchten Sie fortfahren?\n\nPfad: %s\nDateien: %d";
+inline constexpr char kConfirmRecursive[] =
+    "Bitte beachten Sie: ALLE Dateien im Verzeichnis \"%s\" werden umbenannt!\n\n"
+    "Möchten Sie fortfahren?\n\nPfad: %s\nPfade: %d\nDateien: %d";
+inline constexpr char kHeaderPath[] = "PATH: %s";
+inline constexpr char kHeaderStart[] = "START: %05lld";
+// The number of a result line has at least four digits, a file name's five.
+inline constexpr char kKeep[] = "\t%04lld - KEEP:  %s";
+inline constexpr char kDone[] = "\t%04lld - DONE:  %s -> %s";
+inline constexpr char kError[] = "\t%04lld - ERROR:  %s -> %s";
+// The number in a new file name: prefix, number, extension.
+inline constexpr char kFileNumber[] = "%05lld";
+
+// The log file.
+inline constexpr char kLogStart[] =
+    "-------------------------------- START %02d.%02d.%04d, %02d:%02d:%02d ----------\n";
+inline constexpr char kLogPath[] = "PATH: %s\n";
+inline constexpr char kLogStartNumber[] = "START: %05d\n";
+inline constexpr char kLogDemonstration[] = "This is only a DEMONSTRATION...\n\n";
+inline constexpr char kLogNoDemonstration[] = "\n";
+inline constexpr char kLogRenamable[] = "\nRENAMABLE FILES: %4d\n";
+inline constexpr char kLogRenamed[] = "RENAMED FILES:     %4d\n";
+inline constexpr char kLogEnd[] =
+    "-------------------------------- END %02d.%02d.%04d, %02d:%02d:%02d ----------\n\n";
+
+}  // namespace texts

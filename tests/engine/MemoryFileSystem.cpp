@@ -1,0 +1,127 @@
+#include "MemoryFileSystem.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string Trimmed(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+void MemoryFileSystem::NameKey(std::string_view name, std::string& key) const {
+    key.assign(name);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+std::string MemoryFileSystem::Key(std::string_view path) const {
+    std::string key;
+    NameKey(path, key);
+    return key;
+}
+
+std::string MemoryFileSystem::Parent(const std::string& path) {
+    std::size_t slash = path.find_last_of('\\');
+    if (slash == std::string::npos) return {};
+    if (slash == 2) return path.substr(0, 3);  // "C:\"
+    return path.substr(0, slash);
+}
+
+std::string MemoryFileSystem::Leaf(const std::string& path) {
+    std::size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void MemoryFileSystem::Add(const std::string& rawPath, bool isDirectory, bool isLink) {
+    std::string path = Trimmed(rawPath);
+    std::string parent = Parent(path);
+    if (!parent.empty() && parent != path && !Exists(parent)) AddDirectory(parent);
+    Entry& entry = m_entries[Key(path)];
+    entry.path = path;
+    entry.isDirectory = isDirectory;
+    entry.isLink = isLink;
+    entry.order = m_nextOrder++;
+}
+
+void MemoryFileSystem::AddDirectory(const std::string& path) { Add(path, true, false); }
+void MemoryFileSystem::AddFile(const std::string& path) { Add(path, false, false); }
+void MemoryFileSystem::AddLink(const std::string& path) { Add(path, true, true); }
+
+void MemoryFileSystem::SetOrder(const std::string& directory, const std::vector<std::string>& names) {
+    long order = -static_cast<long>(names.size()) - 1000000;
+    for (const std::string& name : names) {
+        auto it = m_entries.find(Key(Trimmed(directory) + (directory.size() == 3 ? "" : "\\") + name));
+        if (it != m_entries.end()) it->second.order = order++;
+    }
+}
+
+std::vector<std::string> MemoryFileSystem::Names(const std::string& rawDirectory) const {
+    const std::string directory = Key(Trimmed(rawDirectory));
+    std::vector<const Entry*> children;
+    for (const auto& [key, entry] : m_entries) {
+        if (key != directory && Key(Parent(entry.path)) == directory) children.push_back(&entry);
+    }
+    std::sort(children.begin(), children.end(),
+              [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    std::vector<std::string> names;
+    for (const Entry* child : children) names.push_back(Leaf(child->path));
+    return names;
+}
+
+bool MemoryFileSystem::ListDirectory(const std::string& rawDirectory,
+                                     const std::function<void(const DirEntry&)>& sink) {
+    ++listCalls;
+    const std::string directory = Trimmed(rawDirectory);
+    auto it = m_entries.find(Key(directory));
+    if (it == m_entries.end() || !it->second.isDirectory) return false;
+    const std::string spelt = it->second.path;
+    const std::string base = spelt.size() == 3 ? spelt.substr(0, 2) : spelt;
+
+    const std::vector<std::string> names = Names(spelt);
+    const bool isRoot = spelt.size() == 3;
+    if (isRoot && names.empty()) return false;  // nothing matched, not even dots
+
+    DirEntry entry;
+    if (!isRoot) {
+        for (const char* dots : {".", ".."}) {
+            entry.name = dots;
+            entry.fullPath = base + "\\" + dots;
+            entry.isDirectory = true;
+            entry.isDots = true;
+            sink(entry);
+        }
+    }
+    entry.isDots = false;
+    for (const std::string& name : names) {
+        const Entry& child = m_entries.at(Key(base + "\\" + name));
+        entry.name = name;
+        entry.fullPath = base + "\\" + name;
+        entry.isDirectory = child.isDirectory;
+        entry.isLink = child.isLink;
+        sink(entry);
+    }
+    return true;
+}
+
+bool MemoryFileSystem::IsTaken(const std::string& fullPath) {
+    ++takenCalls;
+    return Exists(fullPath);
+}
+
+RenameResult MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+    ++renameCalls;
+    if (m_appearing.erase(Key(to)) != 0) AddFile(to);
+    if (m_failingTargets.count(Key(to)) != 0) return RenameResult::Failed;
+    if (Exists(to)) return RenameResult::TargetExists;
+    auto it = m_entries.find(Key(from));
+    if (it == m_entries.end()) return RenameResult::Failed;
+    Entry entry = it->second;
+    m_entries.erase(it);
+    entry.path = to;
+    m_entries[Key(to)] = entry;  // keeps its place in the listing order
+    return RenameResult::Done;
+}
