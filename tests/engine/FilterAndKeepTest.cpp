@@ -1,1 +1,100 @@
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "Scan.h"
+
+namespace {
+
+struct FilterCase {
+    const char* extension;
+    const char* filter;  // as typed
+    bool passes;
+};
+
+class FilterTest : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTest, KeyIsUpperCasedExtensionAndBarFoundAnywhere) {
+    std::string filter = GetParam().filter;
+    UpperCaseAsciiInPlace(filter);
+    EXPECT_EQ(PassesFilter(GetParam().extension, filter), GetParam().passes)
+        << GetParam().extension << " in " << GetParam().filter;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterTest,
+    testing::Values(FilterCase{".jpg", ".JPG|.GIF|.BMP|", true}, FilterCase{".JPG", ".JPG|.GIF|.BMP|", true},
+                    FilterCase{".Gif", ".JPG|.GIF|.BMP|", true}, FilterCase{".jpeg", ".JPG|.GIF|.BMP|", false},
+                    FilterCase{".jpg", ".jpg|", true},  // typed in lower case
+                    FilterCase{".gz", ".TAR.GZ|", true}, FilterCase{".gif", ".JPG|.GIF", false},
+                    FilterCase{"", ".JPG|", true},  // no extension: the key is "|"
+                    FilterCase{"", "", false}, FilterCase{".jpg", "", false},
+                    FilterCase{".jp", ".JPG|", false},
+                    // Only a to z fold: a different letter stays different.
+                    FilterCase{".\xE4", ".\xC4|", false}, FilterCase{".\xC4", ".\xC4|", true}));
+
+TEST(UpperCaseTest, FoldsOnlyAToZ) {
+    std::string text = "abz.AZ-\xE4\xFC_09";
+    UpperCaseAsciiInPlace(text);
+    EXPECT_EQ(text, "ABZ.AZ-\xE4\xFC_09");
+}
+
+struct ReservedCase {
+    const char* baseName;
+    bool reserved;
+};
+
+class ReservedNameTest : public testing::TestWithParam<ReservedCase> {};
+
+TEST_P(ReservedNameTest, ComparesWithoutRegardToCase) {
+    EXPECT_EQ(IsReservedBaseName(GetParam().baseName), GetParam().reserved) << GetParam().baseName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReservedNameTest,
+                         testing::Values(ReservedCase{"#rename", true}, ReservedCase{"#RENAME", true},
+                                         ReservedCase{"_index", true}, ReservedCase{"_INDEX", true},
+                                         ReservedCase{"_Main_Index", true}, ReservedCase{"_INDEX2", false},
+                                         ReservedCase{"index", false}, ReservedCase{"rename", false},
+                                         ReservedCase{"", false}));
+
+struct NumberCase {
+    const char* text;
+    int value;
+};
+
+class LeadingNumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(LeadingNumberTest, ReadsLikeAtoiButSaturates) {
+    EXPECT_EQ(LeadingNumber(GetParam().text), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeadingNumberTest,
+    testing::Values(NumberCase{"0003", 3}, NumberCase{"3abc", 3}, NumberCase{"-001", -1}, NumberCase{"+12", 12},
+                    NumberCase{" \t7", 7}, NumberCase{"abc", 0}, NumberCase{"", 0}, NumberCase{"-", 0},
+                    NumberCase{"2147483647", INT_MAX}, NumberCase{"2147483648", INT_MAX},
+                    NumberCase{"99999999999999999999", INT_MAX}, NumberCase{"-2147483648", INT_MIN},
+                    NumberCase{"-99999999999999999999", INT_MIN}));
+
+struct KeepCase {
+    const char* baseName;
+    long long n;
+    bool kept;
+};
+
+class KeepRuleTest : public testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepRuleTest, KeepsFourCharacterNamesNumberedBelowN) {
+    EXPECT_EQ(KeepsAlreadyNumbered(GetParam().baseName, GetParam().n), GetParam().kept)
+        << GetParam().baseName << " at " << GetParam().n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeepRuleTest,
+                         testing::Values(KeepCase{"0003", 5, true}, KeepCase{"3abc", 5, true},
+                                         KeepCase{"-001", 5, true}, KeepCase{"0007", 5, false},
+                                         KeepCase{"0005", 5, false}, KeepCase{"0000", 5, false},
+                                         KeepCase{"03", 5, false}, KeepCase{"00003", 5, false},
+                                         KeepCase{"abcd", 5, false}, KeepCase{"9999", 3000000000LL, true}));
+
+}  // namespace
