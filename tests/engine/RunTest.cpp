@@ -7,8 +7,9 @@
 
 namespace {
 
+// Read in text mode: the log's line breaks are the platform's.
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
