@@ -1,0 +1,97 @@
+#include "TestFiles.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+template <typename Visit>
+void ForEachEntry(const std::string& directory, Visit visit) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((directory + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") visit(name, found.dwFileAttributes);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+}  // namespace
+
+TempDirectory::TempDirectory() {
+    static int made = 0;
+    char temp[MAX_PATH];
+    const DWORD length = GetTempPathA(sizeof temp, temp);
+    EXPECT_TRUE(length > 0 && length < sizeof temp);
+    std::string base(temp, length);
+    while (!base.empty() && base.back() == '\\') base.pop_back();
+    for (;;) {
+        m_path = base + "\\kadrix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
+        if (CreateDirectoryA(m_path.c_str(), nullptr)) break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            ADD_FAILURE() << "cannot create " << m_path;
+            break;
+        }
+    }
+}
+
+TempDirectory::~TempDirectory() { RemoveTree(m_path); }
+
+std::string LinkedDirectory() {
+    const char* path = std::getenv("KADRIX_LINKED_DIR");
+    return path == nullptr ? std::string() : std::string(path);
+}
+
+void MakeDirectory(const std::string& path) {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) ADD_FAILURE() << "cannot create directory " << path;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot create file " << path;
+        return;
+    }
+    std::fwrite(content.data(), 1, content.size(), file);
+    std::fclose(file);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string content;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot read file " << path;
+        return content;
+    }
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
+    std::fclose(file);
+    return content;
+}
+
+std::set<std::string> NamesIn(const std::string& directory) {
+    std::set<std::string> names;
+    ForEachEntry(directory, [&](const std::string& name, DWORD) { names.insert(name); });
+    return names;
+}
+
+void RemoveTree(const std::string& path) {
+    ForEachEntry(path, [&](const std::string& name, DWORD attributes) {
+        const std::string child = path + "\\" + name;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(child.c_str());
+        } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            RemoveDirectoryA(child.c_str());
+        } else {
+            RemoveTree(child);
+        }
+    });
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RecordingHost.h"
+#include "Run.h"
+#include "TestFiles.h"
+#include "Win32Clock.h"
+#include "Win32FileSystem.h"
+
+namespace {
+
+// Runs of the engine against the real file system, as the program makes them.
+class Win32RunTest : public ::testing::Test {
+protected:
+    Win32RunTest() {
+        settings.m_strName = "X";
+        settings.m_nStart = 1;
+    }
+
+    RunOutcome Scan(const std::string& path) {
+        settings.m_strPath = path;
+        host = RecordingHost();
+        return RunScan(settings, host, fileSystem, clock);
+    }
+
+    bool Listed(const std::string& line) const {
+        const auto texts = host.Texts();
+        return std::find(texts.begin(), texts.end(), line) != texts.end();
+    }
+
+    TempDirectory dir;
+    RunSettings settings;
+    RecordingHost host;
+    Win32FileSystem fileSystem;
+    Win32Clock clock;
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::vector<std::string> SplitAtCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last line break";
+    return lines;
+}
+
+// x00001.JPG is X00001.JPG's entry: without "Rename each file for sure" it is
+// kept, with it the file moves on to the next free number.
+TEST_F(Win32RunTest, CaseVariantOfTheTargetIsTaken) {
+    WriteFile(dir / "x00001.JPG");
+    settings.m_bRenameForSure = 0;
+    Scan(dir.Path());
+    EXPECT_TRUE(Listed("\t0002 - KEEP:  x00001.JPG"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"x00001.JPG"});
+
+    settings.m_bRenameForSure = 1;
+    Scan(dir.Path());
+    EXPECT_TRUE(Listed("\t0002 - DONE:  x00001.JPG -> X00002.JPG"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"X00002.JPG"});
+}
+
+// The log as a Windows program writes it: CR LF line breaks, names in the
+// ANSI code page, one START/END block per run appended after the last.
+TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {
+    const std::string photos = dir / "Grüße";
+    MakeDirectory(photos);
+    WriteFile(photos + "\\a.jpg");
+    const std::string log = dir / "_rename.log";
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+
+    Scan(photos);
+    Scan(photos);
+
+    const std::string bytes = ReadFile(log);
+    EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n")) << "a line break without CR";
+    ASSERT_NE(photos.find("Gr\xFC\xDF"
+                          "e"),
+              std::string::npos);
+    const std::vector<std::string> lines = SplitAtCrLf(bytes);
+    const std::vector<std::string> block[2] = {
+        {"PATH: " + photos, "START: 00001", "", "\t0001 - DONE:  a.jpg -> X00001.jpg", "", "RENAMABLE FILES:    1",
+         "RENAMED FILES:        1"},
+        {"PATH: " + photos, "START: 00001", "", "\t0002 - DONE:  X00001.jpg -> X00002.jpg", "",
+         "RENAMABLE FILES:    1", "RENAMED FILES:        1"},
+    };
+    const std::regex start("-{32} START \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d -{10}");
+    const std::regex end("-{32} END \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d -{10}");
+    ASSERT_EQ(lines.size(), 2u * 10);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto first = lines.begin() + run * 10;
+        EXPECT_TRUE(std::regex_match(first[0], start)) << first[0];
+        EXPECT_EQ(std::vector<std::string>(first + 1, first + 8), block[run]);
+        EXPECT_TRUE(std::regex_match(first[8], end)) << first[8];
+        EXPECT_EQ(first[9], "");
+    }
+}
+
+// The box and list texts carry their umlauts as Windows-1252 bytes.
+TEST_F(Win32RunTest, MissingDirectoryIsReportedInWindows1252) {
+    const std::string missing = dir / "Bücher";
+    const RunOutcome outcome = Scan(missing);
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Kadro f\xFC"
+                                   "r Windows");
+    const std::string message = "Der Pfad \"" + dir.Path() + "\\B\xFC" "cher\" konnte nicht gefunden werden.";
+    EXPECT_EQ(host.boxes[0].text, message);
+    ASSERT_FALSE(host.lines.empty());
+    EXPECT_EQ(host.lines[0].text, message);
+    EXPECT_FALSE(host.lines[0].selected);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.totals.renamableFiles, 0);
+    EXPECT_EQ(host.status, "SCAN COMPLETED!");
+
+    Scan("");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Sie m\xFC" "ssen einen Pfad eingeben um die Dateien dort umbenennen zu k\xF6" "nnen.");
+}
+
+// Recursion with "Rename files like directory": each subdirectory's files get
+// its own name, at every depth. The link back to the top is counted among the
+// subdirectories but never entered, so no file is renamed twice.
+TEST_F(Win32RunTest, RecursiveRunRenamesTheTreeAndDoesNotFollowALink) {
+    const std::string top = LinkedDirectory();
+    ASSERT_FALSE(top.empty()) << "run through ctest: with-linked-dir provides KADRIX_LINKED_DIR";
+    WriteFile(top + "\\a.jpg");
+    WriteFile(top + "\\b.jpg");
+    WriteFile(top + "\\notes.txt");
+    MakeDirectory(top + "\\Urlaub");
+    WriteFile(top + "\\Urlaub\\c.jpg");
+    MakeDirectory(top + "\\Urlaub\\Tag 2");
+    WriteFile(top + "\\Urlaub\\Tag 2\\d.gif");
+    MakeDirectory(top + "\\Meier, Hans");
+    WriteFile(top + "\\Meier, Hans\\e.bmp");
+    WriteFile(top + "\\Meier, Hans\\f.bmp");
+    settings.m_strName = "Top";
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+
+    const RunOutcome outcome = Scan(top);
+
+    EXPECT_EQ(NamesIn(top),
+              (std::set<std::string>{"Top00001.jpg", "Top00002.jpg", "notes.txt", "Urlaub", "Meier, Hans", "loop"}));
+    EXPECT_EQ(NamesIn(top + "\\Urlaub"), (std::set<std::string>{"Urlaub00001.jpg", "Tag 2"}));
+    EXPECT_EQ(NamesIn(top + "\\Urlaub\\Tag 2"), std::set<std::string>{"Tag 200001.gif"});
+    EXPECT_EQ(NamesIn(top + "\\Meier, Hans"), (std::set<std::string>{" HansMeier00001.bmp", " HansMeier00002.bmp"}));
+
+    std::set<std::string> visited;
+    for (const std::string& line : host.Texts()) {
+        if (line.rfind("PATH: ", 0) == 0) visited.insert(line.substr(6));
+    }
+    EXPECT_EQ(visited, (std::set<std::string>{top, top + "\\Urlaub", top + "\\Urlaub\\Tag 2", top + "\\Meier, Hans"}));
+    EXPECT_EQ(outcome.totals.examinedPaths, 4);
+    EXPECT_EQ(outcome.totals.renamableFiles, 6);
+    EXPECT_EQ(outcome.totals.renamedFiles, 6);
+    EXPECT_TRUE(Listed("EXAMINED PATHS: 4"));
+}
+
+}  // namespace
