@@ -1,0 +1,55 @@
+#pragma once
+
+// Every text of the command line's own, in one place. Formats are printf's.
+namespace clitexts {
+
+inline constexpr char kUsage[] =
+    "Usage: kadrix-cli [OPTION]... DIRECTORY\n"
+    "Renumber the files of DIRECTORY: each file whose extension passes the filter\n"
+    "becomes NAME, a running number of at least five digits and its own extension.\n"
+    "\n"
+    "  -N, --name=NAME           the name before the numbers, at most 200 characters;\n"
+    "                              without it, the name derived from DIRECTORY\n"
+    "  -s, --start=NUMBER        the first number, 0 to 2000000000 (default 0)\n"
+    "  -f, --filter=LIST         the extensions to renumber, each followed by '|'\n"
+    "                              (default .JPG|.GIF|.BMP|)\n"
+    "  -r, --recurse             renumber the subdirectories too\n"
+    "  -d, --like-directory      name the files of a subdirectory after it\n"
+    "      --continue-numbering  go on numbering in each subdirectory instead of\n"
+    "                              starting again\n"
+    "  -k, --keep-taken          keep a file whose new name is taken, or whose\n"
+    "                              name already is a smaller number\n"
+    "  -a, --ask                 ask before renaming the files of a directory\n"
+    "  -n, --dry-run             show what would be done, rename nothing\n"
+    "  -l, --log=FILE            append the run to the log FILE\n"
+    "  -h, --help                show this help and exit\n"
+    "  -V, --version             show the version and exit\n"
+    "\n"
+    "The protocol goes to standard output; messages, questions and the status\n"
+    "line to standard error. A question reads one line from standard input:\n"
+    "y, yes, j or ja is Yes, anything else No.\n"
+    "Exit status: 0 when every rename succeeded, 1 when a file could not be\n"
+    "renamed or a directory could not be listed, 2 when the run was cancelled or\n"
+    "the command line was wrong.\n";
+
+inline constexpr char kVersion[] = "kadrix-cli %s\n";
+
+inline constexpr char kUnknownOption[] = "kadrix-cli: unknown option '%s'";
+inline constexpr char kAmbiguousOption[] = "kadrix-cli: option '%s' is ambiguous: %s";
+inline constexpr char kNeedsValue[] = "kadrix-cli: option '--%s' needs %s";
+inline constexpr char kWrongValue[] = "kadrix-cli: option '--%s' takes %s, not '%s'";
+inline constexpr char kTooLong[] = "kadrix-cli: option '--%s' takes %s, not %d";
+inline constexpr char kNoValue[] = "kadrix-cli: option '--%s' takes no value";
+inline constexpr char kMissingDirectory[] = "kadrix-cli: missing DIRECTORY (see 'kadrix-cli --help')";
+inline constexpr char kExtraOperand[] = "kadrix-cli: one DIRECTORY only, not also '%s'";
+inline constexpr char kDirectoryTooLong[] = "kadrix-cli: DIRECTORY takes at most %d characters, not %d";
+inline constexpr char kDerivedNameTooLong[] =
+    "kadrix-cli: the name derived from DIRECTORY takes at most %d characters, not %d; give one with '--name'";
+
+// What each option with a value takes, for the messages above.
+inline constexpr char kNameValue[] = "a NAME of at most 200 characters";
+inline constexpr char kStartValue[] = "a NUMBER from 0 to 2000000000";
+inline constexpr char kFilterValue[] = "a LIST of at most 1000 characters";
+inline constexpr char kLogValue[] = "a FILE of at most 255 characters";
+
+}  // namespace clitexts

@@ -1,0 +1,244 @@
+#include "CommandLine.h"
+
+#include <string_view>
+#include <vector>
+
+#include "CliTexts.h"
+#include "Format.h"
+
+namespace {
+
+enum class Option {
+    Name, Start, Filter, Recurse, LikeDirectory, ContinueNumbering, KeepTaken, Ask, DryRun, Log, Help, Version,
+};
+
+struct OptionSpec {
+    char shortName;  // 0: long form only
+    const char* longName;
+    bool takesValue;
+    Option option;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'N', "name", true, Option::Name},
+    {'s', "start", true, Option::Start},
+    {'f', "filter", true, Option::Filter},
+    {'r', "recurse", false, Option::Recurse},
+    {'d', "like-directory", false, Option::LikeDirectory},
+    {0, "continue-numbering", false, Option::ContinueNumbering},
+    {'k', "keep-taken", false, Option::KeepTaken},
+    {'a', "ask", false, Option::Ask},
+    {'n', "dry-run", false, Option::DryRun},
+    {'l', "log", true, Option::Log},
+    {'h', "help", false, Option::Help},
+    {'V', "version", false, Option::Version},
+};
+
+int CountCharacters(std::string_view text, bool utf8) {
+    if (!utf8) return static_cast<int>(text.size());
+    int count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// Plain decimal digits with an optional sign, in range.
+bool ReadStart(std::string_view text, int& start) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+    if (i == text.size()) return false;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > RunSettings::kMaxStart) return false;
+    }
+    if (negative) value = -value;
+    if (value < RunSettings::kMinStart) return false;
+    start = static_cast<int>(value);
+    return true;
+}
+
+class Parser {
+public:
+    Parser(int argc, const char* const argv[], const CommandLineRules& rules)
+        : m_argc(argc), m_argv(argv), m_rules(rules) {}
+
+    CommandLine Parse();
+
+private:
+    bool ParseLong(std::string_view body);
+    bool ParseShortCluster(std::string_view cluster);
+    // The value of an option that takes one from the next argument.
+    bool NextValue(const OptionSpec& spec, std::string_view& value);
+    bool Apply(const OptionSpec& spec, std::string_view value);
+    bool CheckLength(const OptionSpec& spec, std::string_view value, int limit, const char* what);
+    bool Finish(const std::vector<std::string>& operands);
+    bool Wrong(std::string message) {
+        m_result.action = CommandLine::Action::Wrong;
+        m_result.error = std::move(message);
+        return false;
+    }
+
+    int m_argc;
+    const char* const* m_argv;
+    int m_next = 1;
+    const CommandLineRules& m_rules;
+    CommandLine m_result;
+    bool m_nameGiven = false;
+};
+
+CommandLine Parser::Parse() {
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    while (m_next < m_argc) {
+        const std::string_view arg = m_argv[m_next++];
+        bool ok = true;
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg[1] == '-') {
+            ok = ParseLong(arg.substr(2));
+        } else {
+            ok = ParseShortCluster(arg.substr(1));
+        }
+        // Help and version end the reading as they end the program.
+        if (!ok || m_result.action != CommandLine::Action::Run) return m_result;
+    }
+    Finish(operands);
+    return m_result;
+}
+
+bool Parser::ParseLong(std::string_view body) {
+    const std::size_t equals = body.find('=');
+    const std::string_view key = body.substr(0, equals);
+    const OptionSpec* match = nullptr;
+    std::string candidates;
+    int matches = 0;
+    for (const OptionSpec& spec : kOptions) {
+        const std::string_view name = spec.longName;
+        if (name == key) {
+            match = &spec;
+            matches = 1;
+            break;
+        }
+        if (!key.empty() && name.substr(0, key.size()) == key) {
+            match = &spec;
+            ++matches;
+            candidates.append(candidates.empty() ? "" : " ").append("'--").append(name).append("'");
+        }
+    }
+    const std::string written = "--" + std::string(key);
+    if (matches == 0) return Wrong(Format(clitexts::kUnknownOption, written.c_str()));
+    if (matches > 1) return Wrong(Format(clitexts::kAmbiguousOption, written.c_str(), candidates.c_str()));
+
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+        if (!match->takesValue) return Wrong(Format(clitexts::kNoValue, match->longName));
+        value = body.substr(equals + 1);
+    } else if (match->takesValue && !NextValue(*match, value)) {
+        return false;
+    }
+    return Apply(*match, value);
+}
+
+bool Parser::ParseShortCluster(std::string_view cluster) {
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+        const OptionSpec* match = nullptr;
+        for (const OptionSpec& spec : kOptions) {
+            if (spec.shortName != 0 && spec.shortName == cluster[i]) match = &spec;
+        }
+        if (match == nullptr) return Wrong(Format(clitexts::kUnknownOption, ("-" + std::string(1, cluster[i])).c_str()));
+        if (!match->takesValue) {
+            if (!Apply(*match, {}) || m_result.action != CommandLine::Action::Run) return false;
+            continue;
+        }
+        // The rest of the cluster is the value: "-s5", "-Nname".
+        std::string_view value = cluster.substr(i + 1);
+        if (value.empty() && !NextValue(*match, value)) return false;
+        return Apply(*match, value);
+    }
+    return true;
+}
+
+bool Parser::NextValue(const OptionSpec& spec, std::string_view& value) {
+    if (m_next < m_argc) {
+        value = m_argv[m_next++];
+        return true;
+    }
+    const char* what = spec.option == Option::Name     ? clitexts::kNameValue
+                       : spec.option == Option::Start  ? clitexts::kStartValue
+                       : spec.option == Option::Filter ? clitexts::kFilterValue
+                                                       : clitexts::kLogValue;
+    return Wrong(Format(clitexts::kNeedsValue, spec.longName, what));
+}
+
+bool Parser::CheckLength(const OptionSpec& spec, std::string_view value, int limit, const char* what) {
+    const int length = CountCharacters(value, m_rules.utf8);
+    return length <= limit || Wrong(Format(clitexts::kTooLong, spec.longName, what, length));
+}
+
+bool Parser::Apply(const OptionSpec& spec, std::string_view value) {
+    RunSettings& s = m_result.settings;
+    switch (spec.option) {
+    case Option::Name:
+        if (!CheckLength(spec, value, RunSettings::kMaxName, clitexts::kNameValue)) return false;
+        s.m_strName.assign(value);
+        m_nameGiven = true;
+        break;
+    case Option::Start:
+        if (!ReadStart(value, s.m_nStart)) {
+            return Wrong(Format(clitexts::kWrongValue, spec.longName, clitexts::kStartValue, std::string(value).c_str()));
+        }
+        break;
+    case Option::Filter:
+        if (!CheckLength(spec, value, RunSettings::kMaxFilter, clitexts::kFilterValue)) return false;
+        s.m_strFilter.assign(value);
+        break;
+    case Option::Log:
+        if (!CheckLength(spec, value, RunSettings::kMaxLogFile, clitexts::kLogValue)) return false;
+        s.m_bLogging = 1;
+        s.m_strLogFile.assign(value);
+        break;
+    case Option::Recurse: s.m_bRecurse = 1; break;
+    case Option::LikeDirectory: s.m_bNameLikeDirectory = 1; break;
+    case Option::ContinueNumbering: s.m_bInitEachDirectory = 0; break;
+    case Option::KeepTaken: s.m_bRenameForSure = 0; break;
+    case Option::Ask: s.m_bNoAsk = 0; break;
+    case Option::DryRun: s.m_bSimulate = 1; break;
+    case Option::Help: m_result.action = CommandLine::Action::Help; break;
+    case Option::Version: m_result.action = CommandLine::Action::Version; break;
+    }
+    return true;
+}
+
+bool Parser::Finish(const std::vector<std::string>& operands) {
+    if (operands.empty()) return Wrong(clitexts::kMissingDirectory);
+    if (operands.size() > 1) return Wrong(Format(clitexts::kExtraOperand, operands[1].c_str()));
+    RunSettings& s = m_result.settings;
+    const int pathLength = CountCharacters(operands[0], m_rules.utf8);
+    if (pathLength > RunSettings::kMaxPath) {
+        return Wrong(Format(clitexts::kDirectoryTooLong, RunSettings::kMaxPath, pathLength));
+    }
+    s.m_strPath = operands[0];
+    if (m_nameGiven) return true;
+
+    // The name the dialog proposes for the path; "." and ".." stand for a
+    // directory whose own name is wanted, not for files named ".00001.jpg".
+    s.m_strName = DeriveNameFromPath(s.m_strPath, m_rules.pathRules);
+    if ((s.m_strName == "." || s.m_strName == "..") && m_rules.absolutePath != nullptr) {
+        s.m_strName = DeriveNameFromPath(m_rules.absolutePath(s.m_strPath), m_rules.pathRules);
+    }
+    const int nameLength = CountCharacters(s.m_strName, m_rules.utf8);
+    if (nameLength > RunSettings::kMaxName) {
+        return Wrong(Format(clitexts::kDerivedNameTooLong, RunSettings::kMaxName, nameLength));
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const argv[], const CommandLineRules& rules) {
+    return Parser(argc, argv, rules).Parse();
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+std::string FakeAbsolute(const std::string&) { return "/home/u/Fotos"; }
+
+// The fields that the options set, shown only where they differ from the
+// dialog's defaults; path and name always.
+std::string Describe(const RunSettings& s) {
+    const RunSettings d;
+    std::string text = "path=" + s.m_strPath + " name=" + s.m_strName;
+    if (s.m_nStart != d.m_nStart) text += " start=" + std::to_string(s.m_nStart);
+    if (s.m_strFilter != d.m_strFilter) text += " filter=" + s.m_strFilter;
+    if (s.m_bRecurse != d.m_bRecurse) text += " recurse";
+    if (s.m_bNameLikeDirectory != d.m_bNameLikeDirectory) text += " like-directory";
+    if (s.m_bInitEachDirectory != d.m_bInitEachDirectory) text += " continue-numbering";
+    if (s.m_bRenameForSure != d.m_bRenameForSure) text += " keep-taken";
+    if (s.m_bNoAsk != d.m_bNoAsk) text += " ask";
+    if (s.m_bSimulate != d.m_bSimulate) text += " dry-run";
+    if (s.m_bLogging != d.m_bLogging || s.m_strLogFile != d.m_strLogFile) {
+        text += " log" + std::string(s.m_bLogging ? "=" : " off, file=") + s.m_strLogFile;
+    }
+    if (s.m_bCloseAfterScan != d.m_bCloseAfterScan) text += " close-after-scan";
+    return text;
+}
+
+struct Case {
+    std::vector<std::string> args;
+    std::string expected;  // the settings described, "help", "version", or the error line
+    bool windows = false;  // Windows path rules, one byte a character
+};
+
+std::string Parse(const Case& c) {
+    std::vector<const char*> argv{"kadrix-cli"};
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const CommandLineRules rules{c.windows ? kWindowsPathRules : kPosixPathRules, !c.windows, FakeAbsolute};
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), rules);
+    switch (line.action) {
+    case CommandLine::Action::Help: return "help";
+    case CommandLine::Action::Version: return "version";
+    case CommandLine::Action::Wrong: return line.error;
+    case CommandLine::Action::Run: break;
+    }
+    EXPECT_TRUE(line.error.empty());
+    return Describe(line.settings);
+}
+
+const std::string k200(200, 'a');
+const std::string kUmlauts200 = [] {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "\xC3\xA4";
+    return text;
+}();
+
+TEST(CommandLine, ReadsOptionsInTheirGnuForms) {
+    const std::vector<Case> cases = {
+        {{"Fotos"}, "path=Fotos name=Fotos"},
+        {{"/home/u/Meier, Hans/"}, "path=/home/u/Meier, Hans/ name= HansMeier"},
+        {{"C:\\Bilder\\Urlaub"}, "path=C:\\Bilder\\Urlaub name=C:\\Bilder\\Urlaub"},
+        {{"C:\\Bilder\\Urlaub"}, "path=C:\\Bilder\\Urlaub name=Urlaub", true},
+        {{"/"}, "path=/ name="},
+        {{"."}, "path=. name=Fotos"},
+        {{"Fotos/sub/.."}, "path=Fotos/sub/.. name=Fotos"},
+        {{"-N", "Rom", "d"}, "path=d name=Rom"},
+        {{"-NRom", "d"}, "path=d name=Rom"},
+        {{"--name=Rom", "d"}, "path=d name=Rom"},
+        {{"--name", "Rom", "d"}, "path=d name=Rom"},
+        {{"--name=", "d"}, "path=d name="},
+        {{"-N", "", "d"}, "path=d name="},
+        {{"--na=Rom", "d"}, "path=d name=Rom"},
+        {{"-N", k200, "d"}, "path=d name=" + k200},
+        {{"-N", kUmlauts200, "d"}, "path=d name=" + kUmlauts200},
+        {{"-s", "2000000000", "d"}, "path=d name=d start=2000000000"},
+        {{"--start=0", "d"}, "path=d name=d"},
+        {{"-s+7", "d"}, "path=d name=d start=7"},
+        {{"-f", ".png|.JPG|", "d"}, "path=d name=d filter=.png|.JPG|"},
+        {{"--filter=", "d"}, "path=d name=d filter="},
+        {{"-r", "-d", "-k", "-a", "-n", "--continue-numbering", "d"},
+         "path=d name=d recurse like-directory continue-numbering keep-taken ask dry-run"},
+        {{"--recurse", "--like-directory", "--keep-taken", "--ask", "--dry-run", "d"},
+         "path=d name=d recurse like-directory keep-taken ask dry-run"},
+        {{"-rdkan", "d"}, "path=d name=d recurse like-directory keep-taken ask dry-run"},
+        {{"-rs5", "d"}, "path=d name=d start=5 recurse"},
+        {{"--rec", "--like", "--cont", "--dry", "d"}, "path=d name=d recurse like-directory continue-numbering dry-run"},
+        {{"d", "-r", "--start", "3"}, "path=d name=d start=3 recurse"},
+        {{"-l", "run.log", "d"}, "path=d name=d log=run.log"},
+        {{"--log=", "d"}, "path=d name=d log="},
+        {{"-N", "-r", "d"}, "path=d name=-r"},
+        {{"--", "-r"}, "path=-r name=-r"},
+        {{"-"}, "path=- name=-"},
+        {{"--help"}, "help"},
+        {{"-h", "--bogus"}, "help"},
+        {{"-rh"}, "help"},
+        {{"-V"}, "version"},
+        {{"--vers", "d"}, "version"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, RefusesAWrongLineWithOneLineNamingTheOptionAndItsLimit) {
+    const std::string number = "kadrix-cli: option '--start' takes a NUMBER from 0 to 2000000000, not ";
+    const std::vector<Case> cases = {
+        {{}, "kadrix-cli: missing DIRECTORY (see 'kadrix-cli --help')"},
+        {{"-r"}, "kadrix-cli: missing DIRECTORY (see 'kadrix-cli --help')"},
+        {{"a", "b"}, "kadrix-cli: one DIRECTORY only, not also 'b'"},
+        {{"-x", "d"}, "kadrix-cli: unknown option '-x'"},
+        {{"-rx", "d"}, "kadrix-cli: unknown option '-x'"},
+        {{"--bogus", "d"}, "kadrix-cli: unknown option '--bogus'"},
+        {{"--bogus", "--help"}, "kadrix-cli: unknown option '--bogus'"},
+        {{"--l", "d"}, "kadrix-cli: option '--l' is ambiguous: '--like-directory' '--log'"},
+        {{"--recurse=yes", "d"}, "kadrix-cli: option '--recurse' takes no value"},
+        {{"-s", "2000000001", "d"}, number + "'2000000001'"},
+        {{"-s", "-1", "d"}, number + "'-1'"},
+        {{"--start=99999999999999999999", "d"}, number + "'99999999999999999999'"},
+        {{"--start=12x", "d"}, number + "'12x'"},
+        {{"--start= 1", "d"}, number + "' 1'"},
+        {{"--start=", "d"}, number + "''"},
+        {{"d", "-s"}, "kadrix-cli: option '--start' needs a NUMBER from 0 to 2000000000"},
+        {{"d", "--name"}, "kadrix-cli: option '--name' needs a NAME of at most 200 characters"},
+        {{"d", "-f"}, "kadrix-cli: option '--filter' needs a LIST of at most 1000 characters"},
+        {{"d", "--log"}, "kadrix-cli: option '--log' needs a FILE of at most 255 characters"},
+        {{"-N", k200 + "a", "d"}, "kadrix-cli: option '--name' takes a NAME of at most 200 characters, not 201"},
+        {{"-N", kUmlauts200, "d"}, "kadrix-cli: option '--name' takes a NAME of at most 200 characters, not 400",
+         true},
+        {{"-f", std::string(1001, '|'), "d"},
+         "kadrix-cli: option '--filter' takes a LIST of at most 1000 characters, not 1001"},
+        {{"-l", std::string(256, 'l'), "d"},
+         "kadrix-cli: option '--log' takes a FILE of at most 255 characters, not 256"},
+        {{std::string(256, 'd')}, "kadrix-cli: DIRECTORY takes at most 255 characters, not 256"},
+        {{"/x/" + k200 + "a"},
+         "kadrix-cli: the name derived from DIRECTORY takes at most 200 characters, not 201; give one with "
+         "'--name'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);
+    }
+}
+
+}  // namespace
