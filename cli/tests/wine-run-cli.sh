@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# One run of kadrix-cli.exe under Wine over a real tree, checked byte for byte:
+# Windows-1252 texts, CR LF lines, the files on disk, the exit statuses.
+# Usage: wine-run-cli.sh WINE-RUN PREFIX KADRIX-CLI.EXE WORKDIR
+set -uo pipefail
+runner=$1 prefix=$2 exe=$3 work=$4
+
+rm -rf "$work"
+mkdir -p "$work/Urlaub/sub"
+cd "$work" || exit 1
+: >Urlaub/a.jpg
+: >Urlaub/notes.txt
+: >Urlaub/sub/c.gif
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+check() {  # file: compared with file.expected
+  cmp -s "$1" "$1.expected" || { echo "--- $1:"; od -c "$1" | head -40; fail "$1 differs from what was expected"; }
+}
+expect_file() {  # file, expected bytes as a printf format
+  # shellcheck disable=SC2059
+  printf "$2" >"$1.expected"
+  check "$1"
+}
+
+printf 'j\nja\n' >answers
+"$runner" "$prefix" "$exe" -r --ask --log=run.log Urlaub <answers >out 2>err
+status=$?
+[ "$status" -eq 0 ] || { cat err; fail "exit status $status, not 0"; }
+
+[ -f Urlaub/Urlaub00000.jpg ] && [ -f Urlaub/notes.txt ] && [ ! -e Urlaub/a.jpg ] || fail "top directory not renumbered"
+[ -f Urlaub/sub/Urlaub00000.gif ] && [ ! -e Urlaub/sub/c.gif ] || fail "subdirectory not renumbered"
+
+# The subdirectory's path is absolute, as Wine shows this directory: Z: and backslashes.
+sub="Z:${work//\//\\}\\Urlaub\\sub"
+expect_file out "LOGFILE: run.log\r\n\r\nPATH: Urlaub\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  a.jpg -> Urlaub00000.jpg\r\n\r\nPATH: ${sub//\\/\\\\}\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  c.gif -> Urlaub00000.gif\r\n\r\nEXAMINED PATHS: 1\r\nRENAMABLE FILES: 2\r\nRENAMED FILES: 2\r\n"
+question='Bitte beachten Sie: ALLE Dateien im Verzeichnis \"%s\" werden umbenannt!\r\n\r\nM\xf6chten Sie fortfahren?\r\n\r\nPfad: %s\r\nPfade: %s\r\nDateien: 1\r\n'
+# shellcheck disable=SC2059
+{ printf "$question" Urlaub Urlaub 1; printf "$question" "$sub" "$sub" 0; printf 'SCAN COMPLETED!\r\n'; } >err.expected
+check err
+
+# The log as the dialog writes it: CR LF, the run's lines, its summary.
+grep -q $'^-------------------------------- START [0-9][0-9]\\.[0-9][0-9]\\.[0-9]\\{4\\}, [0-9:]\\{8\\} ----------\r$' run.log \
+  || fail "no START line in the log"
+sed -n '2,6p' run.log >log-head
+expect_file log-head "PATH: Urlaub\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  a.jpg -> Urlaub00000.jpg\r\n\t0000 - DONE:  c.gif -> Urlaub00000.gif\r\n"
+[ "$(tr -cd '\n' <run.log | wc -c)" -eq "$(tr -cd '\r' <run.log | wc -c)" ] || fail "the log has a line break without CR"
+
+# A wrong command line: one line naming the option's limit, status 2, nothing touched.
+"$runner" "$prefix" "$exe" --start=2000000001 Urlaub >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "exit status $status for a wrong command line, not 2"
+expect_file err "kadrix-cli: option '--start' takes a NUMBER from 0 to 2000000000, not '2000000001'\r\n"
+[ -f Urlaub/Urlaub00000.jpg ] || fail "a wrong command line touched the files"
+echo "kadrix-cli.exe under Wine: ok"
