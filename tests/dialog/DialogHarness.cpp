@@ -1,0 +1,95 @@
+#include "DialogHarness.h"
+
+#include "WinApp.h"
+
+namespace {
+
+constexpr UINT kRunScript = WM_APP + 0x4B;
+
+// The selection buttons take their owner from the application's main window.
+CWinApp& TestApp() {
+    static CWinApp app;
+    return app;
+}
+
+}  // namespace
+
+INT_PTR DialogHarness::Run(const std::function<void(DialogHarness&)>& script) {
+    m_script = script;
+    TestApp().m_pMainWnd = this;
+    const INT_PTR result = DoModal();
+    TestApp().m_pMainWnd = nullptr;
+    return result;
+}
+
+BOOL DialogHarness::OnInitDialog() {
+    const BOOL result = CRenumberDialog::OnInitDialog();
+    // Runs once the modal loop has shown the dialog.
+    ::PostMessageA(m_hWnd, kRunScript, 0, 0);
+    return result;
+}
+
+bool DialogHarness::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == kRunScript) {
+        m_script(*this);
+        if (IsOpen()) EndDialog(static_cast<int>(kLeftOpen));
+        result = 0;
+        return true;
+    }
+    return CRenumberDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+int DialogHarness::ShowMessageBox(const char* text, const char* caption, UINT type) {
+    boxes.push_back({text, caption != nullptr ? caption : "", type});
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
+
+void DialogHarness::SetText(int id, const std::string& text) {
+    ::SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void DialogHarness::Click(int id) { ::SendMessageA(Item(id), BM_CLICK, 0, 0); }
+
+void DialogHarness::PressKey(UINT key) {
+    MSG msg = {};
+    msg.hwnd = ::GetFocus();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    msg.lParam = 1;
+    ::IsDialogMessageA(m_hWnd, &msg);
+}
+
+void DialogHarness::PumpMessages() {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (m_hWnd != nullptr && ::IsDialogMessageA(m_hWnd, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+bool DialogHarness::IsChecked(int id) const {
+    return ::SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int DialogHarness::FocusId() const {
+    HWND focus = ::GetFocus();
+    return focus != nullptr ? ::GetDlgCtrlID(focus) : 0;
+}
+
+RECT DialogHarness::WindowRect() const {
+    RECT rect = {};
+    ::GetWindowRect(m_hWnd, &rect);
+    return rect;
+}
+
+std::vector<std::string> DialogHarness::ProtocolLines() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < m_listProtocol.GetCount(); ++i) lines.push_back(m_listProtocol.GetText(i));
+    return lines;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RenumberDialog.h"
+
+// The main dialog run modally from its real template, with a test script
+// executed inside its message loop once it is shown. Message boxes are
+// recorded and answered from a queue instead of being shown.
+class DialogHarness : public CRenumberDialog {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        UINT type;
+    };
+
+    // DoModal's result when the script left the dialog open.
+    static constexpr INT_PTR kLeftOpen = 0x4B4F;
+
+    // Runs the dialog with the script; returns DoModal's result.
+    INT_PTR Run(const std::function<void(DialogHarness&)>& script);
+
+    // Window-message drivers.
+    HWND Item(int id) const { return GetDlgItem(id); }
+    void SetText(int id, const std::string& text);  // WM_SETTEXT: the edit notifies a change
+    std::string Text(int id) const { return GetDlgItemText(id); }
+    void Click(int id);                             // BM_CLICK: focus moves to the button first
+    void Focus(int id) { ::SetFocus(Item(id)); }
+    void PressKey(UINT key);                        // a key-down at the focus, through the dialog manager
+    // Handles what was posted, as the modal loop would.
+    void PumpMessages();
+    bool IsChecked(int id) const;
+    int FocusId() const;
+    bool IsOpen() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
+    RECT WindowRect() const;
+    std::vector<std::string> ProtocolLines() const;
+
+    std::vector<Box> boxes;
+    // Answers to the boxes in order; when none is left a question gets IDNO.
+    std::deque<int> answers;
+
+protected:
+    BOOL OnInitDialog() override;
+    int ShowMessageBox(const char* text, const char* caption, UINT type) override;
+    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    std::function<void(DialogHarness&)> m_script;
+};

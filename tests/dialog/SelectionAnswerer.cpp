@@ -1,0 +1,56 @@
+#include "SelectionAnswerer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+SelectionAnswerer* g_answerer = nullptr;
+
+bool IsDialogWindow(HWND window) {
+    char className[16] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    return std::strcmp(className, "#32770") == 0;
+}
+
+}  // namespace
+
+SelectionAnswerer::SelectionAnswerer(HWND mainDialog, Answer answer)
+    : m_mainDialog(mainDialog), m_answer(std::move(answer)) {
+    g_answerer = this;
+    m_hook = ::SetWindowsHookExA(WH_CBT, &SelectionAnswerer::HookProc, nullptr, ::GetCurrentThreadId());
+}
+
+SelectionAnswerer::~SelectionAnswerer() {
+    if (m_hook != nullptr) ::UnhookWindowsHookEx(m_hook);
+    g_answerer = nullptr;
+}
+
+void SelectionAnswerer::Cancel(HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }
+
+void SelectionAnswerer::Confirm(HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, IDOK, 0); }
+
+std::string SelectionAnswerer::MessageText(HWND box) {
+    // Windows gives the text the id 0xFFFF, Wine 100.
+    for (const int id : {0xFFFF, 100}) {
+        if (HWND text = ::GetDlgItem(box, id)) {
+            char buffer[1024] = {};
+            ::GetWindowTextA(text, buffer, sizeof buffer);
+            return buffer;
+        }
+    }
+    return {};
+}
+
+LRESULT CALLBACK SelectionAnswerer::HookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && g_answerer != nullptr) g_answerer->OnActivate(reinterpret_cast<HWND>(wParam));
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void SelectionAnswerer::OnActivate(HWND window) {
+    if (window == m_mainDialog || !IsDialogWindow(window)) return;
+    if (std::find(m_dialogs.begin(), m_dialogs.end(), window) != m_dialogs.end()) return;
+    m_dialogs.push_back(window);
+    m_owners.push_back(::GetWindow(window, GW_OWNER));
+    if (m_answer) m_answer(window);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The main dialog's own texts; the run's are in the engine's Texts.h.
+namespace dialog_texts {
+
+inline constexpr char kCloseTitle[] = "Kadro for Windows";
+inline constexpr char kCloseQuestion[] = "Close application?";
+inline constexpr char kShowProtocol[] = "Protocoll >>";
+inline constexpr char kHideProtocol[] = "Protocoll <<";
+
+}  // namespace dialog_texts

@@ -1,0 +1,170 @@
+#include "RenumberDialog.h"
+
+#include "DialogTexts.h"
+#include "PathRules.h"
+#include "Run.h"
+#include "WinApp.h"
+#include "XelWndTool.h"
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE_FOLDER, OnBrowseFolder)
+    ON_BN_CLICKED(IDC_BROWSE_LOGFILE, OnBrowseLogFile)
+    ON_EN_CHANGE(IDC_PATH, OnSettingChanged)
+    ON_EN_KILLFOCUS(IDC_PATH, OnPathKillFocus)
+    ON_BN_CLICKED(IDC_TEST, OnTestRun)
+    ON_BN_CLICKED(IDC_PROTOCOL_TOGGLE, ToggleProtocolPanel)
+    ON_BN_CLICKED(IDC_BROWSE_PATH, OnBrowsePathFile)
+    ON_BN_CLICKED(IDC_RENAME_FOR_SURE, OnSettingChanged)
+    ON_BN_CLICKED(IDC_CLOSE_AFTER_SCAN, OnSettingChanged)
+    ON_BN_CLICKED(IDC_NO_ASK, OnSettingChanged)
+    ON_EN_CHANGE(IDC_NAME, OnSettingChanged)
+    ON_EN_CHANGE(IDC_LOGFILE, OnSettingChanged)
+    ON_EN_CHANGE(IDC_START, OnSettingChanged)
+    ON_BN_CLICKED(IDC_LOGGING, OnSettingChanged)
+    ON_EN_CHANGE(IDC_FILTER, OnSettingChanged)
+    ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
+END_MESSAGE_MAP()
+// clang-format on
+
+CRenumberDialog::CRenumberDialog(CWnd* pParent)
+    : CDialog(IDD, pParent), m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+
+CRenumberDialog::~CRenumberDialog() = default;
+
+void CRenumberDialog::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PROTOCOL, m_listProtocol);
+    DDX_Check(pDX, IDC_RENAME_FOR_SURE, m_bRenameForSure);
+    DDX_Check(pDX, IDC_NO_ASK, m_bNoAsk);
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDV_MaxChars(pDX, m_strName, kMaxName);
+    DDX_Text(pDX, IDC_PATH, m_strPath);
+    DDV_MaxChars(pDX, m_strPath, kMaxPath);
+    DDX_Text(pDX, IDC_LOGFILE, m_strLogFile);
+    DDV_MaxChars(pDX, m_strLogFile, kMaxLogFile);
+    DDX_Text(pDX, IDC_START, m_nStart);
+    DDV_MinMaxInt(pDX, m_nStart, kMinStart, kMaxStart);
+    DDX_Check(pDX, IDC_LOGGING, m_bLogging);
+    DDX_Check(pDX, IDC_CLOSE_AFTER_SCAN, m_bCloseAfterScan);
+    DDX_Check(pDX, IDC_SIMULATE, m_bSimulate);
+    DDX_Text(pDX, IDC_FILTER, m_strFilter);
+    DDV_MaxChars(pDX, m_strFilter, kMaxFilter);
+    DDX_Check(pDX, IDC_RECURSE, m_bRecurse);
+    DDX_Check(pDX, IDC_LIKE_DIRECTORY, m_bNameLikeDirectory);
+    DDX_Check(pDX, IDC_INIT_EACH_DIRECTORY, m_bInitEachDirectory);
+}
+
+BOOL CRenumberDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    // The window opens with the protocol hidden.
+    ToggleProtocolPanel();
+    return TRUE;
+}
+
+void CRenumberDialog::OnOK() {
+    RunScan(*this, *this, m_fileSystem, m_clock);
+}
+
+void CRenumberDialog::OnCancel() {
+    if (ShowMessageBox(dialog_texts::kCloseQuestion, dialog_texts::kCloseTitle, MB_YESNO | MB_ICONQUESTION) ==
+        IDYES) {
+        CDialog::OnCancel();
+    }
+}
+
+void CRenumberDialog::OnCloseButton() { CDialog::OnCancel(); }
+
+void CRenumberDialog::OnTestRun() { RunTest(*this, *this, m_fileSystem, m_clock); }
+
+void CRenumberDialog::OnSettingChanged() { m_listProtocol.ResetContent(); }
+
+void CRenumberDialog::OnPathKillFocus() {
+    m_strPath = GetDlgItemText(IDC_PATH);
+    // A failed read has reported its field; writing back now would undo
+    // the edits in the fields after it.
+    if (!UpdateData(TRUE)) return;
+    if (m_strPath.empty()) return;
+    UpdateData(FALSE);
+    m_strName = DeriveNameFromPath(m_strPath);
+    UpdateData(FALSE);
+}
+
+void CRenumberDialog::ToggleProtocolPanel() {
+    m_bProtocolShown = !m_bProtocolShown;
+    SetDlgItemText(IDC_PROTOCOL_TOGGLE, m_bProtocolShown ? dialog_texts::kHideProtocol : dialog_texts::kShowProtocol);
+    RECT rect;
+    ::GetWindowRect(m_hWnd, &rect);
+    const int height = rect.bottom - rect.top + (m_bProtocolShown ? kProtocolPanelHeight : -kProtocolPanelHeight);
+    ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, height, TRUE);
+}
+
+HWND CRenumberDialog::SelectionOwner() {
+    CWnd* mainWnd = AfxGetMainWnd();
+    return mainWnd != nullptr ? mainWnd->GetSafeHwnd() : nullptr;
+}
+
+void CRenumberDialog::TakeSelection(const char* choice, std::string& member, int nIDC) {
+    member = choice;
+    // Setting the text notifies a change, which clears the protocol.
+    SetDlgItemText(nIDC, choice);
+    UpdateData(FALSE);
+}
+
+void CRenumberDialog::OnBrowseFolder() {
+    CXelWndTool tool;
+    char buffer[MAX_PATH] = {};
+    // Writing back after a failed read would undo the unread fields.
+    if (!UpdateData(TRUE)) return;
+    if (tool.GetFolderSelection(buffer, SelectionOwner(), nullptr, m_strPath.c_str())) {
+        TakeSelection(buffer, m_strPath, IDC_PATH);
+    }
+}
+
+void CRenumberDialog::OnBrowsePathFile() {
+    CXelWndTool tool;
+    char buffer[MAX_PATH] = {};
+    if (!UpdateData(TRUE)) return;
+    if (tool.GetFileSelection(buffer, SelectionOwner(), nullptr, m_strPath.c_str(), nullptr,
+                              CXelWndTool::kFolderOfFile)) {
+        TakeSelection(buffer, m_strPath, IDC_PATH);
+    }
+}
+
+void CRenumberDialog::OnBrowseLogFile() {
+    CXelWndTool tool;
+    char buffer[MAX_PATH] = {};
+    if (!UpdateData(TRUE)) return;
+    if (tool.GetFileSelection(buffer, SelectionOwner(), nullptr, m_strLogFile.c_str(), nullptr,
+                              CXelWndTool::kLogFile)) {
+        TakeSelection(buffer, m_strLogFile, IDC_LOGFILE);
+    }
+}
+
+bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }
+
+void CRenumberDialog::SetStatus(const std::string& text) {
+    SetDlgItemText(IDC_STATUS, text.c_str());
+    // A run keeps the message loop waiting; show the status now.
+    ::UpdateWindow(GetDlgItem(IDC_STATUS));
+}
+
+void CRenumberDialog::ClearProtocol() { m_listProtocol.ResetContent(); }
+
+void CRenumberDialog::AppendLine(const std::string& text, bool select) {
+    const int index = m_listProtocol.AddString(text.c_str());
+    if (select && index >= 0) m_listProtocol.SetCurSel(index);
+}
+
+BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::string& title, BoxKind kind) {
+    if (kind == BoxKind::Question) {
+        const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION);
+        return answer == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
+    }
+    ShowMessageBox(text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return BoxAnswer::Ok;
+}
+
+void CRenumberDialog::EndWithOk() { CDialog::OnOK(); }

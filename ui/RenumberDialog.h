@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+#include "ListBox.h"
+#include "RunHost.h"
+#include "RunSettings.h"
+#include "Win32Clock.h"
+#include "Win32FileSystem.h"
+#include "resource.h"
+
+// The main window: holds the settings of a run as its bound members, shows
+// them in its controls, starts runs and shows their protocol.
+class CRenumberDialog : public CDialog, public RunSettings, private IRunHost {
+public:
+    enum { IDD = IDD_MAIN };
+
+    // How much the window grows when the protocol is shown.
+    static constexpr int kProtocolPanelHeight = 310;
+
+    explicit CRenumberDialog(CWnd* pParent = nullptr);
+    ~CRenumberDialog() override;
+
+    CListBox m_listProtocol;
+    HICON m_hIcon;
+    int m_bProtocolShown = 1;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // The Scan button and the Enter key: one run.
+    void OnOK() override;
+    // Escape, the close box and the system menu's Close: asks first.
+    void OnCancel() override;
+
+    void OnBrowseFolder();
+    void OnBrowseLogFile();
+    void OnSettingChanged();
+    void OnPathKillFocus();
+    void OnTestRun();
+    void ToggleProtocolPanel();
+    void OnBrowsePathFile();
+    void OnCloseButton();
+
+    DECLARE_MESSAGE_MAP(CRenumberDialog)
+
+private:
+    // The engine's view of the dialog.
+    bool ReadSettings() override;
+    void SetStatus(const std::string& text) override;
+    void ClearProtocol() override;
+    void AppendLine(const std::string& text, bool select) override;
+    BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
+    void EndWithOk() override;
+
+    // The selection dialogs' owner: the application's main window, if any.
+    static HWND SelectionOwner();
+    // Puts a chosen path into its member and its edit.
+    void TakeSelection(const char* choice, std::string& member, int nIDC);
+
+    Win32FileSystem m_fileSystem;
+    Win32Clock m_clock;
+};

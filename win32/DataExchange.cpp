@@ -1,0 +1,122 @@
+#include "DataExchange.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "WinApp.h"
+#include "Wnd.h"
+
+namespace {
+
+constexpr char kEnterInteger[] = "Please enter an integer.";
+constexpr char kEnterIntegerBetween[] = "Please enter an integer between %d and %d.";
+constexpr char kEnterAtMostChars[] = "Please enter no more than %d characters.";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Blanks, an optional sign, at least one digit, blanks; nothing else, and
+// within the range of int.
+bool ParseInt(const std::string& text, int& value) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t firstDigit = i;
+    long long magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    if (i == firstDigit) return false;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i != text.size()) return false;
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT_MAX || signedValue < INT_MIN) return false;
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+}  // namespace
+
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+
+HWND CDataExchange::PrepareCtrl(int nIDC) {
+    m_hWndLastControl = m_pDlgWnd->GetDlgItem(nIDC);
+    m_bEditLastControl = false;
+    return m_hWndLastControl;
+}
+
+HWND CDataExchange::PrepareEditCtrl(int nIDC) {
+    PrepareCtrl(nIDC);
+    m_bEditLastControl = true;
+    return m_hWndLastControl;
+}
+
+void CDataExchange::Fail(const std::string& message) {
+    m_bFailed = true;
+    m_pDlgWnd->ShowMessageBox(message.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    if (m_hWndLastControl == nullptr) return;
+    ::SetFocus(m_hWndLastControl);
+    if (m_bEditLastControl) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
+    if (pDX->Failed()) return;
+    HWND hWnd = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        value = GetWindowTextString(hWnd);
+    } else {
+        ::SetWindowTextA(hWnd, value.c_str());
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+    if (pDX->Failed()) return;
+    HWND hWnd = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        if (!ParseInt(GetWindowTextString(hWnd), value)) pDX->Fail(kEnterInteger);
+    } else {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        ::SetWindowTextA(hWnd, text);
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
+    if (pDX->Failed()) return;
+    HWND hWnd = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        value = static_cast<int>(::SendMessageA(hWnd, BM_GETCHECK, 0, 0));
+    } else {
+        ::SendMessageA(hWnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    }
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
+    if (pDX->Failed()) return;
+    // Attached on every transfer, so a dialog run again finds its new control.
+    control.m_hWnd = pDX->PrepareCtrl(nIDC);
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars) {
+    if (pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate) {
+        if (value.size() > static_cast<std::size_t>(nChars)) {
+            char message[64];
+            std::snprintf(message, sizeof message, kEnterAtMostChars, nChars);
+            pDX->Fail(message);
+        }
+    } else if (pDX->m_hWndLastControl != nullptr && pDX->m_bEditLastControl) {
+        ::SendMessageA(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
+    }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+    if (pDX->Failed() || !pDX->m_bSaveAndValidate) return;
+    if (value < minVal || value > maxVal) {
+        char message[96];
+        std::snprintf(message, sizeof message, kEnterIntegerBetween, minVal, maxVal);
+        pDX->Fail(message);
+    }
+}

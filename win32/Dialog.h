@@ -1,0 +1,52 @@
+#pragma once
+
+#include <windows.h>
+
+#include "DataExchange.h"
+#include "MessageMap.h"
+#include "Wnd.h"
+
+// A dialog run modally from a resource template. Messages reach the virtual
+// handlers and the derived class's message map; UpdateData moves the bound
+// members to and from the controls through DoDataExchange.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override = default;
+
+    // Runs the dialog until EndDialog; returns its result, -1 when the
+    // template cannot be loaded. A template at position 0, 0 is centred.
+    virtual INT_PTR DoModal();
+    void EndDialog(int nResult);
+
+    // TRUE: the controls into the members, stopping at the first failing
+    // field; FALSE: the members into the controls. Control notifications are
+    // not dispatched meanwhile.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // Writes the members to the controls; TRUE gives the focus to the first
+    // control that takes it.
+    virtual BOOL OnInitDialog();
+    // Reads the members and ends with IDOK when they pass their checks.
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    // The message map: true when the message was handled, with its result.
+    virtual bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Hands the message being handled on to the default processing.
+    void Default() { m_bDefault = true; }
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool m_bCenter = false;  // the template asks for a centred window
+    int m_nExchangeDepth = 0;
+    bool m_bEnding = false;
+    bool m_bDefault = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "Wnd.h"
+
+// The list-box messages the protocol list needs.
+class CListBox : public CWnd {
+public:
+    // Index of the new line, or LB_ERR / LB_ERRSPACE.
+    int AddString(const char* text);
+    int SetCurSel(int index);
+    int GetCurSel() const;
+    int GetCount() const;
+    void ResetContent();
+    // Empty when index is out of range.
+    std::string GetText(int index) const;
+};

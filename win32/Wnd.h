@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The text of a window or control, whatever its length.
+std::string GetWindowTextString(HWND hWnd);
+
+// A window handle with the few operations the dialogs use on it.
+class CWnd {
+public:
+    CWnd() = default;
+    virtual ~CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
+    void SetDlgItemText(int nID, const char* text) { ::SetDlgItemTextA(m_hWnd, nID, text); }
+    std::string GetDlgItemText(int nID) const { return GetWindowTextString(GetDlgItem(nID)); }
+
+    // Centres the window over its owner, or over the work area of its
+    // monitor when it has no visible owner; it stays inside that area.
+    void CenterWindow();
+
+    // Every message box of a window goes through here, owned by the window.
+    // Returns the button pressed (IDOK, IDYES, IDNO, ...).
+    virtual int ShowMessageBox(const char* text, const char* caption, UINT type);
+
+    HWND m_hWnd = nullptr;
+};
