@@ -15,21 +15,12 @@ namespace {
 
 // NTFS compares names by their upper-cased form; the names it would hold
 // apart only by case are ordered here by their bytes.
-struct FoldTable {
-    unsigned char upper[256];
-    constexpr FoldTable() : upper() {
-        for (int c = 0; c < 256; ++c) upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-};
-constexpr FoldTable kFold;
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool ListsBefore(const unsigned char* a, std::size_t aLength, const unsigned char* b, std::size_t bLength) {
-    const std::size_t common = std::min(aLength, bLength);
-    for (std::size_t i = 0; i < common; ++i) {
-        if (kFold.upper[a[i]] != kFold.upper[b[i]]) return kFold.upper[a[i]] < kFold.upper[b[i]];
-    }
-    if (aLength != bLength) return aLength < bLength;
-    return std::memcmp(a, b, common) < 0;
+int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+    const int order = std::memcmp(a, b, std::min(aLength, bLength));
+    if (order != 0) return order;
+    return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
 }
 
 bool IsDots(const char* name, std::size_t length) {
@@ -103,19 +94,24 @@ bool PosixFileSystem::ReadEntries(int directoryFd) {
         m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(length), kind});
         m_names.append(d->d_name, length);
     }
+    // The folded names lie beside the names, so that sorting compares bytes.
+    m_folded.resize(m_names.size());
+    std::transform(m_names.begin(), m_names.end(), m_folded.begin(), UpperAscii);
     closedir(dir);
     return true;
 }
 
 void PosixFileSystem::SortEntries() {
-    const auto* names = reinterpret_cast<const unsigned char*>(m_names.data());
     // The two dot entries come first, as Windows delivers them.
     auto dots = std::stable_partition(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return IsDots(m_names.data() + e.offset, e.length);
     });
     std::sort(m_entries.begin(), dots, [](const Entry& a, const Entry& b) { return a.length < b.length; });
-    std::sort(dots, m_entries.end(), [names](const Entry& a, const Entry& b) {
-        return ListsBefore(names + a.offset, a.length, names + b.offset, b.length);
+    const char* names = m_names.data();
+    const char* folded = m_folded.data();
+    std::sort(dots, m_entries.end(), [names, folded](const Entry& a, const Entry& b) {
+        const int order = CompareBytes(folded + a.offset, a.length, folded + b.offset, b.length);
+        return order != 0 ? order < 0 : CompareBytes(names + a.offset, a.length, names + b.offset, b.length) < 0;
     });
 }
 

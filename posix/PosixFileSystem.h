@@ -44,6 +44,7 @@ private:
 
     // The names of one listing, back to back, and their entries; reused.
     std::string m_names;
+    std::string m_folded;  // the same, upper-cased a to z
     std::vector<Entry> m_entries;
     DirEntry m_entry;
 };
