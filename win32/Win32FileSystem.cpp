@@ -22,6 +22,7 @@ bool ListedDirectory(const std::string& pattern, std::string& out) {
     out.assign(buffer);
     const std::size_t lastSeparator = out.find_last_of('\\');
     out.resize(lastSeparator == std::string::npos ? 0 : lastSeparator);
+    // _fullpath may keep a doubled separator, as after a UNC share's name.
     while (!out.empty() && out.back() == '\\') out.pop_back();
     return true;
 }
