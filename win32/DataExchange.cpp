@@ -36,6 +36,13 @@ bool ParseInt(const std::string& text, int& value) {
     return true;
 }
 
+// Leaves a control that already shows the text alone, so that writing the
+// settings neither flickers nor loses the caret and selection of the field
+// the user is in.
+void SetTextIfChanged(HWND hWnd, const char* text) {
+    if (GetWindowTextString(hWnd) != text) ::SetWindowTextA(hWnd, text);
+}
+
 }  // namespace
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
@@ -67,7 +74,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     if (pDX->m_bSaveAndValidate) {
         value = GetWindowTextString(hWnd);
     } else {
-        ::SetWindowTextA(hWnd, value.c_str());
+        SetTextIfChanged(hWnd, value.c_str());
     }
 }
 
@@ -79,7 +86,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     } else {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
-        ::SetWindowTextA(hWnd, text);
+        SetTextIfChanged(hWnd, text);
     }
 }
 

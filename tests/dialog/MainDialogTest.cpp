@@ -106,6 +106,22 @@ TEST(MainDialog, LeavingANonEmptyPathFieldReplacesTheNameWithTheDerivedOne) {
     });
 }
 
+TEST(MainDialog, TabbingOutOfThePathFieldDerivesTheNameAndSelectsTheNextField) {
+    DialogHarness dialog;
+    dialog.Run([](DialogHarness& d) {
+        d.SetText(IDC_PATH, "C:\\Bilder\\Urlaub");
+        d.PressKey(VK_TAB);
+        EXPECT_EQ(d.FocusId(), IDC_START);
+        EXPECT_EQ(d.Text(IDC_NAME), "Urlaub");
+        // Writing the settings left the start field's text, and so the
+        // selection that Tab gave it: typing replaces the number.
+        DWORD first = 1, last = 0;
+        ::SendMessageA(d.Item(IDC_START), EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+        EXPECT_EQ(first, 0u);
+        EXPECT_EQ(last, 1u);
+    });
+}
+
 TEST(MainDialog, ScanAfterTypingAPathRenumbersUnderTheDerivedNameAndCloses) {
     TempFolder folder("Urlaub");
     folder.AddFile("b.jpg");
