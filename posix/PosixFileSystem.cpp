@@ -77,7 +77,14 @@ bool PosixFileSystem::ReadEntries(int directoryFd) {
         close(readFd);
         return false;
     }
-    while (const dirent* d = readdir(dir)) {
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* d = readdir(dir);
+        if (d == nullptr) {
+            readError = errno;
+            break;
+        }
         // Only the type of a link, or of an entry the file system leaves
         // untyped, costs a call; a link is looked through, never descended.
         Kind kind = d->d_type == DT_DIR ? Kind::Directory : Kind::File;
@@ -98,7 +105,8 @@ bool PosixFileSystem::ReadEntries(int directoryFd) {
     m_folded.resize(m_names.size());
     std::transform(m_names.begin(), m_names.end(), m_folded.begin(), UpperAscii);
     closedir(dir);
-    return true;
+    // A listing cut short would number only part of the directory.
+    return readError == 0;
 }
 
 void PosixFileSystem::SortEntries() {

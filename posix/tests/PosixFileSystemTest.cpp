@@ -177,7 +177,7 @@ TEST_P(PosixRename, FallsBackToLinkAndUnlinkWhereTheFlagIsRefused) {
             if (fs.Rename(tree.Path("missing"), tree.Path("x00002.jpg")) != RenameResult::Failed) return 3;
             return 0;
         });
-        EXPECT_EQ(outcome, 0) << "errno " << error;
+        EXPECT_EQ(outcome, 0) << "errno " << error << (outcome == -1 ? ": the child could not refuse renameat2" : "");
         EXPECT_EQ(tree.Names(), (std::vector<std::string>{"b.jpg", "x00001.jpg"}));
         EXPECT_EQ(tree.Read("b.jpg"), "b");
         EXPECT_EQ(tree.Read("x00001.jpg"), "a");
