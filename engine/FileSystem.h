@@ -41,6 +41,8 @@ public:
     virtual RenameResult Rename(const std::string& from, const std::string& to) = 0;
 
     // Two names are the same entry exactly when their keys are equal. The
-    // default compares bytes; a case-insensitive file system folds case.
+    // default compares bytes; a case-insensitive file system folds case. The
+    // fold goes character by character, keeping length and order, so the key
+    // of a name begins with the key of each of its beginnings.
     virtual void NameKey(std::string_view name, std::string& key) const { key.assign(name); }
 };

@@ -2,6 +2,13 @@
 
 namespace {
 
+bool IsSeparator(char c, const PathRules& rules) {
+    for (char separator : rules.separators) {
+        if (c == separator) return true;
+    }
+    return false;
+}
+
 bool HasDrive(std::string_view path, const PathRules& rules) {
     return rules.driveLetters && path.size() >= 2 && path[1] == ':';
 }
@@ -26,12 +33,10 @@ PathParts SplitPath(std::string_view path, const PathRules& rules) {
         parts.drive = path.substr(0, 2);
         path.remove_prefix(2);
     }
-    std::size_t lastSeparator = path.find_last_of(rules.separators);
-    std::string_view rest = path;
-    if (lastSeparator != std::string_view::npos) {
-        parts.directory = path.substr(0, lastSeparator + 1);
-        rest = path.substr(lastSeparator + 1);
-    }
+    std::size_t restBegins = path.size();
+    while (restBegins > 0 && !IsSeparator(path[restBegins - 1], rules)) --restBegins;
+    parts.directory = path.substr(0, restBegins);
+    const std::string_view rest = path.substr(restBegins);
     std::size_t lastDot = rest.rfind('.');
     if (lastDot == std::string_view::npos) {
         parts.baseName = rest;

@@ -35,7 +35,7 @@ public:
           m_path(path),
           m_prefix(prefix),
           m_protocol(protocol),
-          m_view(env.fileSystem) {}
+          m_view(env.fileSystem, prefix) {}
 
     bool List();
     bool Confirm(bool recurse);
