@@ -70,9 +70,9 @@ private:
     bool ParseLong(std::string_view body);
     bool ParseShortCluster(std::string_view cluster);
     // The value of an option that takes one from the next argument.
-    bool NextValue(const OptionSpec& spec, std::string_view& value);
-    bool Apply(const OptionSpec& spec, std::string_view value);
-    bool CheckLength(const OptionSpec& spec, std::string_view value, int limit, const char* what);
+    bool NextValue(const OptionSpec& entry, std::string_view& value);
+    bool Apply(const OptionSpec& entry, std::string_view value);
+    bool CheckLength(const OptionSpec& entry, std::string_view value, int limit, const char* what);
     bool Finish(const std::vector<std::string>& operands);
     bool Wrong(std::string message) {
         m_result.action = CommandLine::Action::Wrong;
@@ -116,15 +116,15 @@ bool Parser::ParseLong(std::string_view body) {
     const OptionSpec* match = nullptr;
     std::string candidates;
     int matches = 0;
-    for (const OptionSpec& spec : kOptions) {
-        const std::string_view name = spec.longName;
+    for (const OptionSpec& entry : kOptions) {
+        const std::string_view name = entry.longName;
         if (name == key) {
-            match = &spec;
+            match = &entry;
             matches = 1;
             break;
         }
         if (!key.empty() && name.substr(0, key.size()) == key) {
-            match = &spec;
+            match = &entry;
             ++matches;
             candidates.append(candidates.empty() ? "" : " ").append("'--").append(name).append("'");
         }
@@ -146,8 +146,8 @@ bool Parser::ParseLong(std::string_view body) {
 bool Parser::ParseShortCluster(std::string_view cluster) {
     for (std::size_t i = 0; i < cluster.size(); ++i) {
         const OptionSpec* match = nullptr;
-        for (const OptionSpec& spec : kOptions) {
-            if (spec.shortName != 0 && spec.shortName == cluster[i]) match = &spec;
+        for (const OptionSpec& entry : kOptions) {
+            if (entry.shortName != 0 && entry.shortName == cluster[i]) match = &entry;
         }
         if (match == nullptr) return Wrong(Format(clitexts::kUnknownOption, ("-" + std::string(1, cluster[i])).c_str()));
         if (!match->takesValue) {
@@ -162,42 +162,42 @@ bool Parser::ParseShortCluster(std::string_view cluster) {
     return true;
 }
 
-bool Parser::NextValue(const OptionSpec& spec, std::string_view& value) {
+bool Parser::NextValue(const OptionSpec& entry, std::string_view& value) {
     if (m_next < m_argc) {
         value = m_argv[m_next++];
         return true;
     }
-    const char* what = spec.option == Option::Name     ? clitexts::kNameValue
-                       : spec.option == Option::Start  ? clitexts::kStartValue
-                       : spec.option == Option::Filter ? clitexts::kFilterValue
+    const char* what = entry.option == Option::Name     ? clitexts::kNameValue
+                       : entry.option == Option::Start  ? clitexts::kStartValue
+                       : entry.option == Option::Filter ? clitexts::kFilterValue
                                                        : clitexts::kLogValue;
-    return Wrong(Format(clitexts::kNeedsValue, spec.longName, what));
+    return Wrong(Format(clitexts::kNeedsValue, entry.longName, what));
 }
 
-bool Parser::CheckLength(const OptionSpec& spec, std::string_view value, int limit, const char* what) {
+bool Parser::CheckLength(const OptionSpec& entry, std::string_view value, int limit, const char* what) {
     const int length = CountCharacters(value, m_rules.utf8);
-    return length <= limit || Wrong(Format(clitexts::kTooLong, spec.longName, what, length));
+    return length <= limit || Wrong(Format(clitexts::kTooLong, entry.longName, what, length));
 }
 
-bool Parser::Apply(const OptionSpec& spec, std::string_view value) {
+bool Parser::Apply(const OptionSpec& entry, std::string_view value) {
     RunSettings& s = m_result.settings;
-    switch (spec.option) {
+    switch (entry.option) {
     case Option::Name:
-        if (!CheckLength(spec, value, RunSettings::kMaxName, clitexts::kNameValue)) return false;
+        if (!CheckLength(entry, value, RunSettings::kMaxName, clitexts::kNameValue)) return false;
         s.m_strName.assign(value);
         m_nameGiven = true;
         break;
     case Option::Start:
         if (!ReadStart(value, s.m_nStart)) {
-            return Wrong(Format(clitexts::kWrongValue, spec.longName, clitexts::kStartValue, std::string(value).c_str()));
+            return Wrong(Format(clitexts::kWrongValue, entry.longName, clitexts::kStartValue, std::string(value).c_str()));
         }
         break;
     case Option::Filter:
-        if (!CheckLength(spec, value, RunSettings::kMaxFilter, clitexts::kFilterValue)) return false;
+        if (!CheckLength(entry, value, RunSettings::kMaxFilter, clitexts::kFilterValue)) return false;
         s.m_strFilter.assign(value);
         break;
     case Option::Log:
-        if (!CheckLength(spec, value, RunSettings::kMaxLogFile, clitexts::kLogValue)) return false;
+        if (!CheckLength(entry, value, RunSettings::kMaxLogFile, clitexts::kLogValue)) return false;
         s.m_bLogging = 1;
         s.m_strLogFile.assign(value);
         break;
