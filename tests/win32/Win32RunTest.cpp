@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
+#include "ScriptedHost.h"
 #include "Run.h"
 #include "TestFiles.h"
 #include "Win32Clock.h"
@@ -24,7 +24,7 @@ protected:
 
     RunOutcome Scan(const std::string& path) {
         settings.m_strPath = path;
-        host = RecordingHost();
+        host = ScriptedHost();
         return RunScan(settings, host, fileSystem, clock);
     }
 
@@ -35,7 +35,7 @@ protected:
 
     TempDirectory dir;
     RunSettings settings;
-    RecordingHost host;
+    ScriptedHost host;
     Win32FileSystem fileSystem;
     Win32Clock clock;
 };
@@ -124,7 +124,7 @@ TEST_F(Win32RunTest, MissingDirectoryIsReportedInWindows1252) {
     EXPECT_FALSE(host.lines[0].selected);
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.totals.renamableFiles, 0);
-    EXPECT_EQ(host.status, "SCAN COMPLETED!");
+    EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
 
     Scan("");
     ASSERT_EQ(host.boxes.size(), 1u);
