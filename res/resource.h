@@ -1,8 +1,14 @@
 // Identifiers of Kadrix's resources and controls.
 #pragma once
 
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
 #define IDD_MAIN 102
 #define IDR_MAINFRAME 128
+
+// The About entry of the main dialog's system menu. System commands keep
+// their low four bits for the system and stay below 0xF000.
+#define IDM_ABOUTBOX 0x0010
 
 #define IDC_STATIC (-1)
 #define IDC_PATH 1000

@@ -1,13 +1,20 @@
 #include "RenumberDialog.h"
 
+#include "AboutDialog.h"
 #include "DialogTexts.h"
+#include "Format.h"
+#include "PaintDC.h"
 #include "PathRules.h"
+#include "ResourceString.h"
 #include "Run.h"
 #include "WinApp.h"
 #include "XelWndTool.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
     ON_BN_CLICKED(IDC_BROWSE_FOLDER, OnBrowseFolder)
     ON_BN_CLICKED(IDC_BROWSE_LOGFILE, OnBrowseLogFile)
     ON_EN_CHANGE(IDC_PATH, OnSettingChanged)
@@ -55,14 +62,60 @@ void CRenumberDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_INIT_EACH_DIRECTORY, m_bInitEachDirectory);
 }
 
+INT_PTR CRenumberDialog::StartWithPath(const char* path) {
+    m_strPath = path;
+    m_strLogFile = Format("%s\\_rename.log", path);
+    return DoModal();
+}
+
 BOOL CRenumberDialog::OnInitDialog() {
     CDialog::OnInitDialog();
+
+    // The About entry closes the system menu.
+    if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+        const std::string about = LoadResourceString(IDS_ABOUTBOX);
+        if (!about.empty()) {
+            ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+        }
+    }
+
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     // The window opens with the protocol hidden.
     ToggleProtocolPanel();
     return TRUE;
 }
+
+static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000, "a system command id");
+
+void CRenumberDialog::OnSysCommand(UINT nID, LPARAM) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDialog about;
+        about.DoModal();
+    } else {
+        Default();
+    }
+}
+
+void CRenumberDialog::OnPaint() {
+    if (!::IsIconic(m_hWnd)) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    // The icon in the middle of the client area.
+    const int cxIcon = ::GetSystemMetrics(SM_CXICON);
+    const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    ::GetClientRect(m_hWnd, &rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+}
+
+HCURSOR CRenumberDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CRenumberDialog::OnOK() {
     RunScan(*this, *this, m_fileSystem, m_clock);

@@ -34,6 +34,19 @@ protected:
     // Escape, the close box and the system menu's Close: asks first.
     void OnCancel() override;
 
+public:
+    // Presets the path with the text as it comes (quotes and blanks stay)
+    // and the log file "_rename.log" in it, then runs the dialog modally.
+    // Returns the dialog's result.
+    virtual INT_PTR StartWithPath(const char* path);
+
+protected:
+    // The About entry of the system menu; everything else as usual.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    // Minimized, the window shows its icon.
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+
     void OnBrowseFolder();
     void OnBrowseLogFile();
     void OnSettingChanged();

@@ -48,7 +48,8 @@ INT_PTR CDialog::DoModal() {
     const POINT position = TemplatePosition(dialogTemplate);
     m_bCenter = position.x == 0 && position.y == 0;
     m_bEnding = false;
-    HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    HWND parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
     return ::DialogBoxIndirectParamA(instance, static_cast<LPCDLGTEMPLATEA>(dialogTemplate), parent,
                                      &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
@@ -80,7 +81,12 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_HELP) {
+        ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
+        result = TRUE;
+        return true;
+    }
     if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return false;
     switch (LOWORD(wParam)) {
         case IDOK:
@@ -89,8 +95,12 @@ bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
         case IDCANCEL:
             OnCancel();
             break;
-        default:
-            return false;
+        default: {
+            // Control notifications stay with the dialog.
+            CWinApp* app = AfxGetApp();
+            if (lParam != 0 || app == nullptr || !app->OnCmdMsg(LOWORD(wParam))) return false;
+            break;
+        }
     }
     result = 0;
     return true;

@@ -16,6 +16,8 @@ public:
 
     // Runs the dialog until EndDialog; returns its result, -1 when the
     // template cannot be loaded. A template at position 0, 0 is centred.
+    // Without a parent the dialog is owned by the application's main window,
+    // which stays disabled meanwhile.
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);
 
@@ -33,8 +35,9 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    // The message map: true when the message was handled, with its result.
-    virtual bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The end of every dialog's message map: OK and Cancel; F1 as the Help
+    // command; a command that no map took goes on to the application.
+    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // Hands the message being handled on to the default processing.
     void Default() { m_bDefault = true; }
 

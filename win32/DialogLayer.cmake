@@ -4,6 +4,7 @@ add_library(kadrix_win32_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DataExchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WinApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XelWndTool.cpp

@@ -21,6 +21,13 @@ LRESULT Call(T& target, WPARAM, LPARAM) {
     return 0;
 }
 
+// A handler of T or of one of its bases, as ON_COMMAND(ID_HELP, CWinApp::OnHelp).
+template <class T, auto Handler>
+LRESULT CallInherited(T& target, WPARAM, LPARAM) {
+    (target.*Handler)();
+    return 0;
+}
+
 template <class T, void (T::*Handler)(UINT, LPARAM)>
 LRESULT CallSysCommand(T& target, WPARAM wParam, LPARAM lParam) {
     (target.*Handler)(static_cast<UINT>(wParam), lParam);
@@ -65,6 +72,8 @@ protected:                                                                  \
 
 #define END_MESSAGE_MAP() {0, 0, 0, nullptr} };
 
+// A command from a menu, or one sent as WM_COMMAND with the id alone.
+#define ON_COMMAND(id, fn) {WM_COMMAND, 0, id, &message_map::CallInherited<ThisClass, &ThisClass::fn>},
 #define ON_CONTROL_NOTIFY(code, id, fn) {WM_COMMAND, code, id, &message_map::Call<ThisClass, &ThisClass::fn>},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL_NOTIFY(BN_CLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL_NOTIFY(EN_CHANGE, id, fn)

@@ -1,5 +1,7 @@
 #include "WinApp.h"
 
+#include <commctrl.h>
+
 namespace {
 
 CWinApp* g_app = nullptr;
@@ -11,6 +13,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 CWinApp::CWinApp(const char* appName) {
     m_strAppName = appName != nullptr ? appName : ProgramTitle();
     m_pszAppName = m_strAppName.c_str();
+    m_strHelpFilePath = ProgramPath();
+    const std::size_t dot = m_strHelpFilePath.find_last_of(".\\/:");
+    if (dot != std::string::npos && m_strHelpFilePath[dot] == '.') m_strHelpFilePath.erase(dot);
+    m_strHelpFilePath += ".hlp";
+    m_pszHelpFilePath = m_strHelpFilePath.c_str();
     g_app = this;
 }
 
@@ -21,6 +28,21 @@ CWinApp::~CWinApp() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
+
+BOOL CWinApp::Enable3dControls() {
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    return ::InitCommonControlsEx(&controls);
+}
+
+void CWinApp::OnHelp() { WinHelp(0, HELP_FINDER); }
+
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    if (::GetFileAttributesA(m_pszHelpFilePath) == INVALID_FILE_ATTRIBUTES) return;
+    CWnd* mainWnd = AfxGetMainWnd();
+    ::WinHelpA(mainWnd != nullptr ? mainWnd->GetSafeHwnd() : nullptr, m_pszHelpFilePath, nCmd, dwData);
+}
 
 CWinApp* AfxGetApp() { return g_app; }
 
@@ -36,10 +58,14 @@ const char* AfxGetAppName() {
     return title.c_str();
 }
 
-std::string ProgramTitle() {
+std::string ProgramPath() {
     char path[MAX_PATH] = {};
     const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path, length < MAX_PATH ? length : 0);
+    return std::string(path, length < MAX_PATH ? length : 0);
+}
+
+std::string ProgramTitle() {
+    std::string name = ProgramPath();
     const std::size_t slash = name.find_last_of("\\/:");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const std::size_t dot = name.find_last_of('.');

@@ -4,17 +4,14 @@
 
 #include <string>
 
+#include "CmdTarget.h"
+
 // The text of a window or control, whatever its length.
 std::string GetWindowTextString(HWND hWnd);
 
 // A window handle with the few operations the dialogs use on it.
-class CWnd {
+class CWnd : public CCmdTarget {
 public:
-    CWnd() = default;
-    virtual ~CWnd() = default;
-    CWnd(const CWnd&) = delete;
-    CWnd& operator=(const CWnd&) = delete;
-
     HWND GetSafeHwnd() const { return m_hWnd; }
     HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
     void SetDlgItemText(int nID, const char* text) { ::SetDlgItemTextA(m_hWnd, nID, text); }

@@ -1,24 +1,27 @@
 #include "DialogHarness.h"
 
-#include "WinApp.h"
+#include "TestApp.h"
 
 namespace {
 
 constexpr UINT kRunScript = WM_APP + 0x4B;
 
-// The selection buttons take their owner from the application's main window.
-CWinApp& TestApp() {
-    static CWinApp app;
-    return app;
-}
-
 }  // namespace
 
 INT_PTR DialogHarness::Run(const std::function<void(DialogHarness&)>& script) {
     m_script = script;
-    TestApp().m_pMainWnd = this;
+    // The selection buttons take their owner from the application's main window.
+    TheTestApp().m_pMainWnd = this;
     const INT_PTR result = DoModal();
-    TestApp().m_pMainWnd = nullptr;
+    TheTestApp().m_pMainWnd = nullptr;
+    return result;
+}
+
+INT_PTR DialogHarness::RunWithPath(const char* path, const std::function<void(DialogHarness&)>& script) {
+    m_script = script;
+    TheTestApp().m_pMainWnd = this;
+    const INT_PTR result = StartWithPath(path);
+    TheTestApp().m_pMainWnd = nullptr;
     return result;
 }
 

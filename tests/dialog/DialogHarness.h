@@ -25,6 +25,8 @@ public:
 
     // Runs the dialog with the script; returns DoModal's result.
     INT_PTR Run(const std::function<void(DialogHarness&)>& script);
+    // The same through StartWithPath; returns its result.
+    INT_PTR RunWithPath(const char* path, const std::function<void(DialogHarness&)>& script);
 
     // Window-message drivers.
     HWND Item(int id) const { return GetDlgItem(id); }

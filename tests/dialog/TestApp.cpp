@@ -1,0 +1,6 @@
+#include "TestApp.h"
+
+TestApp& TheTestApp() {
+    static TestApp app;
+    return app;
+}
