@@ -8,7 +8,6 @@
 #include "ResourceString.h"
 #include "Run.h"
 #include "WinApp.h"
-#include "XelWndTool.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
@@ -154,46 +153,38 @@ void CRenumberDialog::ToggleProtocolPanel() {
     ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, height, TRUE);
 }
 
-HWND CRenumberDialog::SelectionOwner() {
-    CWnd* mainWnd = AfxGetMainWnd();
-    return mainWnd != nullptr ? mainWnd->GetSafeHwnd() : nullptr;
-}
-
-void CRenumberDialog::TakeSelection(const char* choice, std::string& member, int nIDC) {
-    member = choice;
-    // Setting the text notifies a change, which clears the protocol.
-    SetDlgItemText(nIDC, choice);
-    UpdateData(FALSE);
-}
-
-void CRenumberDialog::OnBrowseFolder() {
+void CRenumberDialog::BrowseInto(std::string& member, int nIDC, SelectionCall select) {
     CXelWndTool tool;
     char buffer[MAX_PATH] = {};
     // Writing back after a failed read would undo the unread fields.
     if (!UpdateData(TRUE)) return;
-    if (tool.GetFolderSelection(buffer, SelectionOwner(), nullptr, m_strPath.c_str())) {
-        TakeSelection(buffer, m_strPath, IDC_PATH);
-    }
+    // The owner is the application's main window, if there is one.
+    CWnd* mainWnd = AfxGetMainWnd();
+    HWND owner = mainWnd != nullptr ? mainWnd->GetSafeHwnd() : nullptr;
+    if (!select(tool, buffer, owner, member.c_str())) return;
+    member = buffer;
+    // Setting the text notifies a change, which clears the protocol.
+    SetDlgItemText(nIDC, buffer);
+    UpdateData(FALSE);
+}
+
+void CRenumberDialog::OnBrowseFolder() {
+    BrowseInto(m_strPath, IDC_PATH, [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
+        return tool.GetFolderSelection(buffer, owner, nullptr, initial);
+    });
 }
 
 void CRenumberDialog::OnBrowsePathFile() {
-    CXelWndTool tool;
-    char buffer[MAX_PATH] = {};
-    if (!UpdateData(TRUE)) return;
-    if (tool.GetFileSelection(buffer, SelectionOwner(), nullptr, m_strPath.c_str(), nullptr,
-                              CXelWndTool::kFolderOfFile)) {
-        TakeSelection(buffer, m_strPath, IDC_PATH);
-    }
+    BrowseInto(m_strPath, IDC_PATH, [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
+        return tool.GetFileSelection(buffer, owner, nullptr, initial, nullptr, CXelWndTool::kFolderOfFile);
+    });
 }
 
 void CRenumberDialog::OnBrowseLogFile() {
-    CXelWndTool tool;
-    char buffer[MAX_PATH] = {};
-    if (!UpdateData(TRUE)) return;
-    if (tool.GetFileSelection(buffer, SelectionOwner(), nullptr, m_strLogFile.c_str(), nullptr,
-                              CXelWndTool::kLogFile)) {
-        TakeSelection(buffer, m_strLogFile, IDC_LOGFILE);
-    }
+    BrowseInto(m_strLogFile, IDC_LOGFILE,
+               [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
+                   return tool.GetFileSelection(buffer, owner, nullptr, initial, nullptr, CXelWndTool::kLogFile);
+               });
 }
 
 bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }

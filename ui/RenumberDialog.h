@@ -8,6 +8,7 @@
 #include "RunSettings.h"
 #include "Win32Clock.h"
 #include "Win32FileSystem.h"
+#include "XelWndTool.h"
 #include "resource.h"
 
 // The main window: holds the settings of a run as its bound members, shows
@@ -67,10 +68,12 @@ private:
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override;
 
-    // The selection dialogs' owner: the application's main window, if any.
-    static HWND SelectionOwner();
-    // Puts a chosen path into its member and its edit.
-    void TakeSelection(const char* choice, std::string& member, int nIDC);
+    // One selection call: fills the buffer, non-zero when something was chosen.
+    using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,
+                                   const char* initial);
+    // What the three selection buttons share: read the settings, ask with the
+    // member as the initial value, and put a choice into the member and its edit.
+    void BrowseInto(std::string& member, int nIDC, SelectionCall select);
 
     Win32FileSystem m_fileSystem;
     Win32Clock m_clock;
