@@ -22,6 +22,9 @@ public:
     void AppendLine(const std::string& text, bool select) override;
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override {}
+    void ShowProgress(const RunProgress&) override {}
+    bool StopRequested() override { return false; }
+    void ExplainError(const std::string&) override {}
 
     // Writes out the protocol and then the status line.
     void Finish();

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "PathRules.h"
+
+// What tells one file from another beyond its name, as the listing delivered
+// it: POSIX gives device and inode (third part 0); Windows gives size,
+// creation and last-write time. Zero when unknown.
+struct FileIdentity {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::uint64_t third = 0;
+    bool operator==(const FileIdentity& other) const {
+        return first == other.first && second == other.second && third == other.third;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
 
 // One entry of a directory listing. The listing may reuse the same object for
 // every entry; a sink that keeps something copies it.
@@ -14,6 +28,7 @@ struct DirEntry {
     bool isDirectory = false;
     bool isDots = false;   // "." or ".."
     bool isLink = false;   // a directory reached through a link: never descended into
+    FileIdentity identity;
 };
 
 enum class RenameResult {
@@ -36,6 +51,10 @@ public:
 
     // Whether an entry with this full path exists, file or directory.
     virtual bool IsTaken(const std::string& fullPath) = 0;
+
+    // The identity of the entry at this full path, as a listing would give
+    // it; false when there is none (a link is not followed).
+    virtual bool Identify(const std::string& fullPath, FileIdentity& identity) = 0;
 
     // Renames without ever replacing an existing entry.
     virtual RenameResult Rename(const std::string& from, const std::string& to) = 0;

@@ -12,6 +12,8 @@ struct ScanTotals {
     int examinedPaths = 0;
     int failedFiles = 0;          // files with an ERROR line
     int unlistedDirectories = 0;  // directories whose listing failed
+    long long filesHandled = 0;   // files with a KEEP, DONE or ERROR line
+    bool stopped = false;         // the host asked to stop
 };
 
 // Where a run reports: the dialog's protocol list and the optional log file.

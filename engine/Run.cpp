@@ -87,7 +87,7 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
         WriteLogFooter(protocol, totals, clock.Now());
         protocol.CloseLog();
     }
-    return {true, totals};
+    return {true, totals.stopped, totals};
 }
 
 }  // namespace
@@ -112,7 +112,10 @@ RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSyste
     if (!host.ReadSettings()) return Cancel(host);
 
     RunOutcome outcome = ScanAndReport(settings, host, fileSystem, clock, started, settings.m_nStart);
-    if (!outcome.completed) return Cancel(host);
+    if (!outcome.completed || outcome.stopped) {
+        Cancel(host);
+        return outcome;
+    }
 
     host.SetStatus(texts::kStatusCompleted);
     if (settings.m_bCloseAfterScan) host.EndWithOk();

@@ -7,6 +7,7 @@
 
 struct RunOutcome {
     bool completed = false;  // false when the run was cancelled before its scan
+    bool stopped = false;    // the host asked to stop during the scan
     ScanTotals totals;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 enum class BoxKind {
     Warning,   // exclamation icon, OK
@@ -24,6 +25,12 @@ public:
     virtual LocalTime Now() = 0;
 };
 
+// How far a run is, for a progress display.
+struct RunProgress {
+    long long filesHandled = 0;  // files with a KEEP, DONE or ERROR line so far
+    std::string_view directory;  // the directory being scanned
+};
+
 // The dialog's side of a run.
 class IRunHost {
 public:
@@ -40,4 +47,14 @@ public:
     virtual BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) = 0;
     // Ends the dialog as its OK button does.
     virtual void EndWithOk() = 0;
+
+    // Called at each directory and after each file; the host shows it as
+    // often as it likes, so it must be cheap.
+    virtual void ShowProgress(const RunProgress& progress) = 0;
+    // Asked after each file: true stops the run there. The summary and the
+    // log's end are still written, and the run counts as stopped.
+    virtual bool StopRequested() = 0;
+    // Why the file of the ERROR line just appended was not renamed, in the
+    // system's words.
+    virtual void ExplainError(const std::string& reason) = 0;
 };

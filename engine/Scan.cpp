@@ -127,6 +127,7 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
     const bool forSure = m_settings.m_bRenameForSure != 0;
     int renamed = 0;
     for (const std::string& file : m_files) {
+      do {
         m_parts = SplitPath(file, m_rules);
         // The present name is the tail of the full path, so it ends with its zero.
         const char* oldName = file.c_str() + m_parts.drive.size() + m_parts.directory.size();
@@ -137,12 +138,12 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
             if (!forSure) {
                 counter = ++n;
                 Report(texts::kKeep, n, oldName, nullptr);
-                continue;
+                break;
             }
             n = NextFreeNumber(n + 1);
         } else if (!forSure && KeepsAlreadyNumbered(m_parts.baseName, n)) {
             Report(texts::kKeep, n, oldName, nullptr);
-            continue;
+            break;
         }
 
         for (;;) {
@@ -179,6 +180,13 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
             Report(texts::kError, n, oldName, &m_newName);
             ++totals.failedFiles;
             counter = n + 1;
+            break;
+        }
+      } while (false);
+        ++totals.filesHandled;
+        m_env.host.ShowProgress({totals.filesHandled, m_path});
+        if (m_env.host.StopRequested()) {
+            totals.stopped = true;
             break;
         }
     }
@@ -252,6 +260,7 @@ bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& cou
     if (!scan.Confirm(recurse)) return false;
 
     scan.AppendHeader(counter);
+    env.host.ShowProgress({totals.filesHandled, path});
     const int renamed = scan.RenumberFiles(counter, totals);
     totals.renamableFiles += static_cast<int>(scan.FileCount());
     totals.renamedFiles += renamed;
@@ -260,6 +269,7 @@ bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& cou
 
     if (!recurse) return true;
     for (const Subdirectory& subdirectory : scan.Subdirectories()) {
+        if (totals.stopped) break;
         // A link is counted above but never followed: it may lead back up the tree.
         if (subdirectory.isLink) continue;
         const std::string subPrefix = settings.m_bNameLikeDirectory

@@ -130,6 +130,13 @@ bool PosixFileSystem::IsTaken(const std::string& fullPath) {
     return errno != ENOENT && errno != ENOTDIR;
 }
 
+bool PosixFileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
+    struct stat st;
+    if (lstat(fullPath.c_str(), &st) != 0) return false;
+    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), 0};
+    return true;
+}
+
 const char* PosixFileSystem::NameInListedDirectory(const std::string& path) const {
     if (m_listedFd < 0 || path.size() <= m_listedPrefix.size() ||
         path.compare(0, m_listedPrefix.size(), m_listedPrefix) != 0) {

@@ -67,6 +67,9 @@ private:
     void AppendLine(const std::string& text, bool select) override;
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override;
+    void ShowProgress(const RunProgress&) override {}
+    bool StopRequested() override { return false; }
+    void ExplainError(const std::string&) override {}
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,

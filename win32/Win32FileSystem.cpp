@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,18 @@ bool ListedDirectory(const std::string& pattern, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+FileIdentity IdentityOf(const WIN32_FIND_DATAA& found) {
+    return {Join(found.nFileSizeHigh, found.nFileSizeLow),
+            Join(found.ftCreationTime.dwHighDateTime, found.ftCreationTime.dwLowDateTime),
+            Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime)};
+}
+
+}  // namespace
+
 bool Win32FileSystem::ListDirectory(const std::string& directory,
                                     const std::function<void(const DirEntry&)>& sink) {
     const std::string pattern = directory + "\\*.*";
@@ -50,6 +63,7 @@ bool Win32FileSystem::ListDirectory(const std::string& directory,
         entry.isDots = IsDots(found.cFileName);
         // A junction or a symbolic link to a directory may lead back up the tree.
         entry.isLink = entry.isDirectory && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entry.identity = IdentityOf(found);
         sink(entry);
     } while (FindNextFileA(find, &found));
     FindClose(find);
@@ -63,6 +77,16 @@ bool Win32FileSystem::IsTaken(const std::string& fullPath) {
     HANDLE find = FindFirstFileA(fullPath.c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return false;
     FindClose(find);
+    return true;
+}
+
+bool Win32FileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
+    if (fullPath.find_first_of("*?") != std::string::npos) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(fullPath.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    identity = IdentityOf(found);
     return true;
 }
 

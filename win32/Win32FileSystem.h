@@ -13,6 +13,7 @@ public:
     bool ListDirectory(const std::string& directory,
                        const std::function<void(const DirEntry&)>& sink) override;
     bool IsTaken(const std::string& fullPath) override;
+    bool Identify(const std::string& fullPath, FileIdentity& identity) override;
     RenameResult Rename(const std::string& from, const std::string& to) override;
     void NameKey(std::string_view name, std::string& key) const override;
 };

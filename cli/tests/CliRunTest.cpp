@@ -30,6 +30,9 @@ public:
         return m_real.ListDirectory(directory, sink);
     }
     bool IsTaken(const std::string& fullPath) override { return m_real.IsTaken(fullPath); }
+    bool Identify(const std::string& fullPath, FileIdentity& identity) override {
+        return m_real.Identify(fullPath, identity);
+    }
     RenameResult Rename(const std::string& from, const std::string& to) override {
         if (beforeFirstRename) {
             beforeFirstRename(from, to);

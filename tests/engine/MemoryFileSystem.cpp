@@ -45,6 +45,7 @@ void MemoryFileSystem::Add(const std::string& rawPath, bool isDirectory, bool is
     entry.isDirectory = isDirectory;
     entry.isLink = isLink;
     entry.order = m_nextOrder++;
+    entry.id = m_nextId++;
 }
 
 void MemoryFileSystem::AddDirectory(const std::string& path) { Add(path, true, false); }
@@ -102,6 +103,7 @@ bool MemoryFileSystem::ListDirectory(const std::string& rawDirectory,
         entry.fullPath = base + "\\" + name;
         entry.isDirectory = child.isDirectory;
         entry.isLink = child.isLink;
+        entry.identity = {child.id, 0, 0};
         sink(entry);
     }
     return true;
@@ -110,6 +112,13 @@ bool MemoryFileSystem::ListDirectory(const std::string& rawDirectory,
 bool MemoryFileSystem::IsTaken(const std::string& fullPath) {
     ++takenCalls;
     return Exists(fullPath);
+}
+
+bool MemoryFileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
+    auto it = m_entries.find(Key(fullPath));
+    if (it == m_entries.end()) return false;
+    identity = {it->second.id, 0, 0};
+    return true;
 }
 
 RenameResult MemoryFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@ public:
     bool ListDirectory(const std::string& directory,
                        const std::function<void(const DirEntry&)>& sink) override;
     bool IsTaken(const std::string& fullPath) override;
+    bool Identify(const std::string& fullPath, FileIdentity& identity) override;
     RenameResult Rename(const std::string& from, const std::string& to) override;
     void NameKey(std::string_view name, std::string& key) const override;
 
@@ -46,6 +48,7 @@ private:
         bool isDirectory = false;
         bool isLink = false;
         long order = 0;
+        std::uint64_t id = 0;  // given at creation, kept by renames
     };
 
     std::string Key(std::string_view path) const;
@@ -57,4 +60,5 @@ private:
     std::set<std::string> m_failingTargets;
     std::set<std::string> m_appearing;
     long m_nextOrder = 0;
+    std::uint64_t m_nextId = 1;
 };

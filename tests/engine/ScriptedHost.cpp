@@ -38,6 +38,13 @@ BoxAnswer ScriptedHost::ShowMessage(const std::string& text, const std::string& 
     return answer;
 }
 
+void ScriptedHost::ShowProgress(const RunProgress& progress) {
+    ++progressCalls;
+    lastFilesHandled = progress.filesHandled;
+}
+
+bool ScriptedHost::StopRequested() { return stopWhen && stopWhen(); }
+
 void ScriptedHost::EndWithOk() {
     ++endCalls;
     events.push_back("end");

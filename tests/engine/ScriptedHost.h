@@ -28,6 +28,11 @@ public:
     std::deque<BoxAnswer> answers;   // for questions; an unscripted question is No
     int reads = 0;
     int endCalls = 0;
+    long long progressCalls = 0;
+    long long lastFilesHandled = 0;
+    std::vector<std::string> errorReasons;
+    // Asked after each file; true stops the run.
+    std::function<bool()> stopWhen;
 
     // Called on each read of the controls; returns false to fail that read.
     std::function<bool(int readNumber)> onRead;
@@ -43,4 +48,7 @@ public:
     void AppendLine(const std::string& text, bool select) override;
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override;
+    void ShowProgress(const RunProgress& progress) override;
+    bool StopRequested() override;
+    void ExplainError(const std::string& reason) override { errorReasons.push_back(reason); }
 };
