@@ -24,7 +24,7 @@ public:
     void EndWithOk() override {}
     void ShowProgress(const RunProgress&) override {}
     bool StopRequested() override { return false; }
-    void ExplainError(const std::string&) override {}
+    void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
 
     // Writes out the protocol and then the status line.
     void Finish();

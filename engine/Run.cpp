@@ -47,7 +47,7 @@ void WriteLogFooter(Protocol& protocol, const ScanTotals& totals, const LocalTim
 // What the Scan button and the test run share: from the settings just read to
 // the summary. Not completed when the user declines to go on without a log.
 RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                         const LocalTime& started, int start) {
+                         IRunJournal* journal, const LocalTime& started, int start) {
     // The dialog's handlers may rewrite the record while a box of the run is
     // open; the run works on the settings as they were read.
     RunSettings settings = record;
@@ -74,7 +74,13 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
 
     // The record keeps the filter as the scan used it, until the controls are read again.
     UpperCaseAsciiInPlace(record.m_strFilter);
-    ScanEnvironment env{settings, fileSystem, host};
+    // Only renames that are made go to the journal.
+    if (settings.m_bSimulate) journal = nullptr;
+    if (journal != nullptr && !journal->Begin(settings, started, settings.m_strPath)) {
+        Warn(host, journal->FailureMessage());
+        journal = nullptr;
+    }
+    ScanEnvironment env{settings, fileSystem, host, journal};
     ScanDirectory(env, settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0, protocol,
                   totals);
 
@@ -83,16 +89,23 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     protocol.AppendAndSelect(Format(texts::kRenamableFiles, totals.renamableFiles));
     protocol.AppendAndSelect(Format(texts::kRenamedFiles, totals.renamedFiles));
 
+    const LocalTime ended = clock.Now();
     if (settings.m_bLogging) {
-        WriteLogFooter(protocol, totals, clock.Now());
+        WriteLogFooter(protocol, totals, ended);
         protocol.CloseLog();
     }
-    return {true, totals.stopped, totals};
+    RunOutcome outcome{true, totals.stopped, false, false, totals};
+    if (journal != nullptr && !journal->End(totals, ended)) {
+        Warn(host, journal->FailureMessage());
+        outcome.journalIncomplete = true;
+    }
+    return outcome;
 }
 
 }  // namespace
 
-RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock) {
+RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
+                   IRunJournal* journal) {
     const LocalTime started = clock.Now();
 
     host.SetStatus(texts::kStatusScanning);
@@ -111,7 +124,7 @@ RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSyste
     host.ClearProtocol();
     if (!host.ReadSettings()) return Cancel(host);
 
-    RunOutcome outcome = ScanAndReport(settings, host, fileSystem, clock, started, settings.m_nStart);
+    RunOutcome outcome = ScanAndReport(settings, host, fileSystem, clock, journal, started, settings.m_nStart);
     if (!outcome.completed || outcome.stopped) {
         Cancel(host);
         return outcome;
@@ -122,12 +135,13 @@ RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSyste
     return outcome;
 }
 
-RunOutcome RunTest(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock) {
+RunOutcome RunTest(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
+                   IRunJournal* journal) {
     const LocalTime started = clock.Now();
     // The test run numbers from the start value as it stood before the read.
     const int start = settings.m_nStart;
 
     host.ClearProtocol();
     if (!host.ReadSettings()) return {};
-    return ScanAndReport(settings, host, fileSystem, clock, started, start);
+    return ScanAndReport(settings, host, fileSystem, clock, journal, started, start);
 }

@@ -55,6 +55,7 @@ public:
     // log's end are still written, and the run counts as stopped.
     virtual bool StopRequested() = 0;
     // Why the file of the ERROR line just appended was not renamed, in the
-    // system's words.
-    virtual void ExplainError(const std::string& reason) = 0;
+    // system's words. Names come as the protocol shows them.
+    virtual void ExplainError(std::string_view directory, std::string_view oldName, std::string_view newName,
+                              const std::string& reason) = 0;
 };

@@ -59,6 +59,7 @@ private:
     Protocol& m_protocol;
 
     std::vector<std::string> m_files;
+    std::vector<FileIdentity> m_identities;  // of m_files, one each
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
 
@@ -80,6 +81,7 @@ bool DirectoryScan::List() {
             m_subdirectories.push_back({entry.fullPath, entry.isLink});
         } else if (PassesFilter(parts.extension, m_settings.m_strFilter)) {
             m_files.push_back(entry.fullPath);
+            m_identities.push_back(entry.identity);
         }
     });
 }
@@ -126,7 +128,8 @@ long long DirectoryScan::NextFreeNumber(long long n) {
 int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
     const bool forSure = m_settings.m_bRenameForSure != 0;
     int renamed = 0;
-    for (const std::string& file : m_files) {
+    for (std::size_t index = 0; index < m_files.size(); ++index) {
+      const std::string& file = m_files[index];
       do {
         m_parts = SplitPath(file, m_rules);
         // The present name is the tail of the full path, so it ends with its zero.
@@ -154,6 +157,12 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
                 ++totals.failedFiles;
                 counter = n + 1;
                 break;
+            }
+            if (m_env.journal != nullptr && !m_settings.m_bSimulate) {
+                const std::size_t directoryLength = m_parts.drive.size() + m_parts.directory.size();
+                m_env.journal->Add(std::string_view(file).substr(0, directoryLength), oldName, m_newName,
+                                   m_identities[index]);
+                m_env.journal->Commit();
             }
             const RenameResult result = m_settings.m_bSimulate
                                             ? RenameResult::Done
@@ -195,6 +204,7 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
 
 void DirectoryScan::ForgetFiles() {
     std::vector<std::string>().swap(m_files);
+    std::vector<FileIdentity>().swap(m_identities);
     m_view.Clear();
 }
 

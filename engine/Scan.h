@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "Protocol.h"
 #include "RunHost.h"
+#include "RunJournal.h"
 #include "RunSettings.h"
 
 // What every directory of one run shares.
@@ -12,6 +13,7 @@ struct ScanEnvironment {
     RunSettings& settings;
     IFileSystem& fileSystem;
     IRunHost& host;
+    IRunJournal* journal = nullptr;  // null: no journal (simulating, or none wanted)
 };
 
 // Numbers are printed with printf's int formats; a file whose number would

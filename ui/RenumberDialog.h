@@ -69,7 +69,7 @@ private:
     void EndWithOk() override;
     void ShowProgress(const RunProgress&) override {}
     bool StopRequested() override { return false; }
-    void ExplainError(const std::string&) override {}
+    void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,

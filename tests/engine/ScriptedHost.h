@@ -50,5 +50,8 @@ public:
     void EndWithOk() override;
     void ShowProgress(const RunProgress& progress) override;
     bool StopRequested() override;
-    void ExplainError(const std::string& reason) override { errorReasons.push_back(reason); }
+    void ExplainError(std::string_view, std::string_view oldName, std::string_view,
+                      const std::string& reason) override {
+        errorReasons.push_back(std::string(oldName) + ": " + reason);
+    }
 };
