@@ -10,8 +10,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# ANSI text in the Windows-1252 code page; no DLL beyond the system's.
-set(CMAKE_C_FLAGS_INIT "-fexec-charset=CP1252")
-set(CMAKE_CXX_FLAGS_INIT "-fexec-charset=CP1252")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The code page and static linking of the program are the project's own
+# settings (CMakeLists.txt), so that no -DCMAKE_CXX_FLAGS can drop them.

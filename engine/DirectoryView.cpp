@@ -1,73 +1,88 @@
 #include "DirectoryView.h"
 
-#include <functional>
-#include <utility>
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers a view can hold: every number a target can be asked for, up to the
+// first one past the printable range, fits in 32 bits.
+constexpr long long kLargestKeyNumber = 0xFFFFFFFFLL;
+
+}  // namespace
 
 DirectoryView::DirectoryView(const IFileSystem& fileSystem, std::string_view prefix)
     : m_fileSystem(fileSystem) {
     m_fileSystem.NameKey(prefix, m_prefixKey);
 }
 
-bool DirectoryView::MakeKey(std::string_view name) {
+bool DirectoryView::Key(ExtensionId extension, long long number, std::uint64_t& key) {
+    if (number < 0 || number > kLargestKeyNumber) return false;
+    key = (static_cast<std::uint64_t>(extension) << 32) | static_cast<std::uint64_t>(number);
+    return true;
+}
+
+DirectoryView::ExtensionId DirectoryView::FoldedExtension(std::string_view foldedExtension) {
+    const auto [it, added] =
+        m_extensions.try_emplace(std::string(foldedExtension), static_cast<ExtensionId>(m_extensions.size()));
+    return it->second;
+}
+
+DirectoryView::ExtensionId DirectoryView::Extension(std::string_view extension) {
+    // The files of a directory mostly share one extension.
+    if (m_hasLastExtension && extension == m_lastExtension) return m_lastExtensionId;
+    m_fileSystem.NameKey(extension, m_key);
+    m_lastExtension.assign(extension);
+    m_lastExtensionId = FoldedExtension(m_key);
+    m_hasLastExtension = true;
+    return m_lastExtensionId;
+}
+
+bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
     m_fileSystem.NameKey(name, m_key);
-    return m_key.compare(0, m_prefixKey.size(), m_prefixKey) == 0;
-}
-
-std::size_t DirectoryView::Probe(std::size_t hash) const {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (slot.state == SlotState::Empty) return i;
-        if (slot.state == SlotState::Used && slot.hash == hash && slot.key == m_key) return i;
+    if (m_key.compare(0, m_prefixKey.size(), m_prefixKey) != 0) return false;
+    std::size_t end = m_prefixKey.size();
+    const std::size_t digitsBegin = end;
+    while (end < m_key.size() && IsDigit(m_key[end])) ++end;
+    const std::size_t digits = end - digitsBegin;
+    // "%05lld" pads to five digits and never writes a leading zero beyond them.
+    if (digits < 5 || digits > 10 || (digits > 5 && m_key[digitsBegin] == '0')) return false;
+    const std::string_view extension = std::string_view(m_key).substr(end);
+    // A split name's extension is empty, or one dot and what follows the last dot.
+    if (!extension.empty() && (extension[0] != '.' || extension.find('.', 1) != std::string_view::npos)) {
+        return false;
     }
-}
-
-void DirectoryView::Grow() {
-    // Room for four times the live names; removed slots are dropped here.
-    std::size_t size = 64;
-    while (size < (m_live + 1) * 4) size *= 2;
-    std::vector<Slot> old(size);
-    old.swap(m_slots);
-    m_occupied = 0;
-    const std::size_t mask = m_slots.size() - 1;
-    for (Slot& slot : old) {
-        if (slot.state != SlotState::Used) continue;
-        std::size_t i = slot.hash & mask;
-        while (m_slots[i].state != SlotState::Empty) i = (i + 1) & mask;
-        m_slots[i] = std::move(slot);
-        ++m_occupied;
-    }
+    long long number = 0;
+    for (std::size_t i = digitsBegin; i < end; ++i) number = number * 10 + (m_key[i] - '0');
+    return Key(FoldedExtension(extension), number, key);
 }
 
 void DirectoryView::Add(std::string_view name) {
-    if (!MakeKey(name)) return;
-    // At most half full, counting removed slots, so probes stay short and end.
-    if ((m_occupied + 1) * 2 > m_slots.size()) Grow();
-    const std::size_t hash = std::hash<std::string>()(m_key);
-    Slot& slot = m_slots[Probe(hash)];
-    if (slot.state == SlotState::Used) return;
-    slot.state = SlotState::Used;
-    slot.hash = hash;
-    slot.key = m_key;
-    ++m_occupied;
-    ++m_live;
+    std::uint64_t key;
+    if (Parse(name, key)) m_taken.insert(key);
 }
 
 void DirectoryView::Remove(std::string_view name) {
-    if (m_slots.empty() || !MakeKey(name)) return;
-    Slot& slot = m_slots[Probe(std::hash<std::string>()(m_key))];
-    if (slot.state != SlotState::Used) return;
-    slot.state = SlotState::Removed;
-    --m_live;
+    std::uint64_t key;
+    if (Parse(name, key)) m_taken.erase(key);
 }
 
-bool DirectoryView::IsTaken(std::string_view name) {
-    if (m_slots.empty() || !MakeKey(name)) return false;
-    return m_slots[Probe(std::hash<std::string>()(m_key))].state == SlotState::Used;
+bool DirectoryView::IsTaken(ExtensionId extension, long long number) const {
+    std::uint64_t key;
+    return Key(extension, number, key) && m_taken.count(key) != 0;
+}
+
+void DirectoryView::MarkTaken(ExtensionId extension, long long number) {
+    std::uint64_t key;
+    if (Key(extension, number, key)) m_taken.insert(key);
+}
+
+void DirectoryView::MarkFree(ExtensionId extension, long long number) {
+    std::uint64_t key;
+    if (Key(extension, number, key)) m_taken.erase(key);
 }
 
 void DirectoryView::Clear() {
-    std::vector<Slot>().swap(m_slots);
-    m_occupied = 0;
-    m_live = 0;
+    std::unordered_set<std::uint64_t>().swap(m_taken);
+    std::unordered_map<std::string, ExtensionId>().swap(m_extensions);
+    m_hasLastExtension = false;
 }

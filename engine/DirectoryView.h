@@ -1,47 +1,53 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "FileSystem.h"
 
-// The names of one directory as its listing delivered them, kept current with
-// every rename the scan makes (or, simulating, would make). It answers the
-// taken test without asking the file system, comparing names the way the file
-// system does.
+// The names of one directory that can be targets, as its listing delivered
+// them, kept current with every rename the scan makes (or, simulating, would
+// make). It answers the taken test without asking the file system, comparing
+// names the way the file system does.
 //
-// Only names that begin with the directory's prefix can ever be a target, so
-// only those are kept; this relies on name keys folding character by
-// character (see IFileSystem::NameKey).
+// A target is always prefix, number and extension, so a name is kept only as
+// its (extension, number) pair: it must begin with the prefix, go on with the
+// digits that the number prints as ("%05lld"), and end with nothing or with
+// one extension. This relies on name keys folding character by character (see
+// IFileSystem::NameKey).
 class DirectoryView {
 public:
+    using ExtensionId = std::uint32_t;
+
     DirectoryView(const IFileSystem& fileSystem, std::string_view prefix);
 
+    // Names as the directory holds them; ignored when they cannot be a target.
     void Add(std::string_view name);
     void Remove(std::string_view name);
-    bool IsTaken(std::string_view name);
+
+    // The id under which targets with this extension (as the file has it) are kept.
+    ExtensionId Extension(std::string_view extension);
+    bool IsTaken(ExtensionId extension, long long number) const;
+    void MarkTaken(ExtensionId extension, long long number);
+    void MarkFree(ExtensionId extension, long long number);
+
     void Clear();
 
 private:
-    // Open addressing with linear probing: one flat array, no node per name.
-    enum class SlotState : unsigned char { Empty, Used, Removed };
-    struct Slot {
-        std::size_t hash = 0;
-        SlotState state = SlotState::Empty;
-        std::string key;
-    };
-
-    // Folds name into m_key; false when it cannot be a target.
-    bool MakeKey(std::string_view name);
-    std::size_t Probe(std::size_t hash) const;
-    void Grow();
+    // The pair a name stands for; false when it cannot be a target.
+    bool Parse(std::string_view name, std::uint64_t& key);
+    static bool Key(ExtensionId extension, long long number, std::uint64_t& key);
+    ExtensionId FoldedExtension(std::string_view foldedExtension);
 
     const IFileSystem& m_fileSystem;
     std::string m_prefixKey;
-    std::vector<Slot> m_slots;  // size a power of two, or empty
-    std::size_t m_occupied = 0; // used and removed slots
-    std::size_t m_live = 0;     // used slots
-    std::string m_key;          // scratch, so a lookup allocates nothing
+    std::unordered_set<std::uint64_t> m_taken;
+    std::unordered_map<std::string, ExtensionId> m_extensions;  // folded extension to id
+    std::string m_lastExtension;                                // as asked last, unfolded
+    ExtensionId m_lastExtensionId = 0;
+    bool m_hasLastExtension = false;
+    std::string m_key;  // scratch, so a lookup allocates nothing
 };

@@ -1,33 +1,39 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "PathRules.h"
 
+// Text at this seam is the platform's own bytes: Windows-1252 in the Windows
+// build, UTF-8 (or whatever bytes the names hold) natively. Nothing here
+// converts.
+
 // What tells one file from another beyond its name, as the listing delivered
 // it: POSIX gives device and inode (third part 0); Windows gives size,
-// creation and last-write time. Zero when unknown.
+// creation and last-write time. All zero when unknown.
 struct FileIdentity {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     std::uint64_t third = 0;
+    bool IsKnown() const { return first != 0 || second != 0 || third != 0; }
     bool operator==(const FileIdentity& other) const {
         return first == other.first && second == other.second && third == other.third;
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
-// One entry of a directory listing. The listing may reuse the same object for
-// every entry; a sink that keeps something copies it.
+// One entry of a directory listing; the name is valid only during the call.
 struct DirEntry {
-    std::string name;
-    std::string fullPath;  // listed directory made absolute, separator, name
+    std::string_view name;
     bool isDirectory = false;
-    bool isDots = false;   // "." or ".."
-    bool isLink = false;   // a directory reached through a link: never descended into
+    bool isDots = false;  // "." or ".."
+    bool isLink = false;  // a directory reached through a link: never descended into
     FileIdentity identity;
 };
 
@@ -37,6 +43,33 @@ enum class RenameResult {
     Failed,
 };
 
+// A directory opened for one call of the scan. Names are plain names within
+// it; a directory object keeps addressing the directory it opened, whatever
+// happens to the path it was reached by.
+class IDirectory {
+public:
+    virtual ~IDirectory() = default;
+
+    // Its full path with the separator after which names follow ("C:\F\",
+    // "C:\", "/home/f/"): directory + name is an entry's full path.
+    virtual const std::string& NamePrefix() const = 0;
+
+    // Delivers every entry, in the platform's order. False when the listing
+    // fails.
+    virtual bool List(const std::function<void(const DirEntry&)>& sink) = 0;
+
+    // Opens a listed subdirectory; null when it is no longer a directory, has
+    // become a link, or cannot be opened.
+    virtual std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) = 0;
+
+    // Whether a name of this many characters can stand in this directory.
+    virtual bool Fits(std::size_t nameLength) const = 0;
+
+    // Renames within the directory without ever replacing an existing entry.
+    // On Failed, reason says why in the system's words.
+    virtual RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) = 0;
+};
+
 // What the engine needs of a file system.
 class IFileSystem {
 public:
@@ -44,24 +77,24 @@ public:
 
     virtual const PathRules& Rules() const = 0;
 
-    // Delivers every entry, in the platform's order. False when the listing
-    // cannot start (no such directory, nothing matched at all).
-    virtual bool ListDirectory(const std::string& directory,
-                               const std::function<void(const DirEntry&)>& sink) = 0;
+    // Two names are the same entry exactly when their keys are equal. The
+    // fold goes character by character, keeping length and order, so the key
+    // of a name begins with the key of each of its beginnings.
+    virtual void NameKey(std::string_view name, std::string& key) const = 0;
 
-    // Whether an entry with this full path exists, file or directory.
-    virtual bool IsTaken(const std::string& fullPath) = 0;
+    // The top directory of a run, the path as typed; null when it cannot be
+    // opened (no such directory).
+    virtual std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) = 0;
+
+    // Opens the log for appending in text mode, without waiting: only a
+    // regular file, or a new one, is taken. Null when it cannot be opened.
+    // identity is the log file's, where the platform can tell it.
+    virtual std::FILE* OpenLog(const std::string& path, FileIdentity& identity) = 0;
 
     // The identity of the entry at this full path, as a listing would give
     // it; false when there is none (a link is not followed).
     virtual bool Identify(const std::string& fullPath, FileIdentity& identity) = 0;
 
-    // Renames without ever replacing an existing entry.
+    // Renames by full paths without ever replacing an existing entry.
     virtual RenameResult Rename(const std::string& from, const std::string& to) = 0;
-
-    // Two names are the same entry exactly when their keys are equal. The
-    // default compares bytes; a case-insensitive file system folds case. The
-    // fold goes character by character, keeping length and order, so the key
-    // of a name begins with the key of each of its beginnings.
-    virtual void NameKey(std::string_view name, std::string& key) const { key.assign(name); }
 };

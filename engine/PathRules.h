@@ -10,11 +10,11 @@ struct PathRules {
     bool driveLetters;            // "C:" prefix is a drive designator
     std::string_view separators;  // characters that end a directory in a split
     char componentSeparator;      // where DeriveNameFromPath cuts a path
-    char joinSeparator;           // written between a directory and a name
+    bool escapeControls;          // names may hold control characters: show them escaped
 };
 
-inline constexpr PathRules kWindowsPathRules{true, "\\/", '\\', '\\'};
-inline constexpr PathRules kPosixPathRules{false, "/", '/', '/'};
+inline constexpr PathRules kWindowsPathRules{true, "\\/", '\\', false};
+inline constexpr PathRules kPosixPathRules{false, "/", '/', true};
 
 // A path split the way the C runtime's _splitpath splits it. The views point
 // into the string that was split.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FileSystem.h"
 #include "RunHost.h"
 
 // Counts of one run over the whole directory tree.
@@ -11,7 +12,7 @@ struct ScanTotals {
     int renamedFiles = 0;
     int examinedPaths = 0;
     int failedFiles = 0;          // files with an ERROR line
-    int unlistedDirectories = 0;  // directories whose listing failed
+    int unlistedDirectories = 0;  // directories that could not be listed
     long long filesHandled = 0;   // files with a KEEP, DONE or ERROR line
     bool stopped = false;         // the host asked to stop
 };
@@ -27,18 +28,27 @@ public:
     void AppendAndSelect(const std::string& line) { m_host.AppendLine(line, true); }
     void AppendOnly(const std::string& line) { m_host.AppendLine(line, false); }
 
-    // Opens the log for appending in text mode; false when it cannot be opened.
-    bool OpenLog(const std::string& path);
+    // Opens the log for appending through the file system; false when it
+    // cannot be opened.
+    bool OpenLog(IFileSystem& fileSystem, const std::string& path);
     void CloseLog();
-    bool IsLogOpen() const { return m_log != nullptr; }
 
     // Writes text as it stands; dropped while the log is closed.
     void WriteLog(const std::string& text);
     // Writes one result line and its line break, and flushes it, so that a run
     // that dies halfway still leaves a log of what happened to which file.
     void WriteLogLine(const std::string& line);
+    // False once a write to the log, or closing it, has failed.
+    bool LogComplete() const { return !m_logFailed; }
+
+    // Whether the file with this identity is the open log itself.
+    bool IsLog(const FileIdentity& identity) const {
+        return m_log != nullptr && m_logIdentity.IsKnown() && identity == m_logIdentity;
+    }
 
 private:
     IRunHost& m_host;
     std::FILE* m_log = nullptr;
+    FileIdentity m_logIdentity;
+    bool m_logFailed = false;
 };

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "Ascii.h"
+#include "DisplayText.h"
 #include "Format.h"
 #include "Protocol.h"
 #include "Scan.h"
@@ -31,9 +33,10 @@ RunOutcome Cancel(IRunHost& host) {
     return {};
 }
 
-void WriteLogHeader(Protocol& protocol, const RunSettings& settings, const LocalTime& t, int start) {
+void WriteLogHeader(Protocol& protocol, const RunSettings& settings, const PathRules& rules, const LocalTime& t,
+                    int start) {
     protocol.WriteLog(Format(texts::kLogStart, t.day, t.month, t.year, t.hour, t.minute, t.second));
-    protocol.WriteLog(Format(texts::kLogPath, settings.m_strPath.c_str()));
+    protocol.WriteLog(Format(texts::kLogPath, Displayed(settings.m_strPath, rules).c_str()));
     protocol.WriteLog(Format(texts::kLogStartNumber, start));
     protocol.WriteLog(settings.m_bSimulate ? texts::kLogDemonstration : texts::kLogNoDemonstration);
 }
@@ -56,8 +59,10 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     Protocol protocol(host);
 
     if (settings.m_bSimulate) protocol.AppendAndSelect(texts::kDemonstration);
+    const PathRules& rules = fileSystem.Rules();
+    const std::string logFile = Displayed(settings.m_strLogFile, rules);
     if (settings.m_bLogging) {
-        protocol.AppendAndSelect(Format(texts::kLogFileLine, settings.m_strLogFile.c_str()));
+        protocol.AppendAndSelect(Format(texts::kLogFileLine, logFile.c_str()));
         if (settings.m_strLogFile.empty()) {
             protocol.AppendOnly(texts::kNoLogFile);
             if (host.ShowMessage(texts::kNoLogFile, texts::kBoxTitle, BoxKind::Question) != BoxAnswer::Yes) {
@@ -65,10 +70,10 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
             }
             settings.m_bLogging = 0;
             record.m_bLogging = 0;
-        } else if (protocol.OpenLog(settings.m_strLogFile)) {
-            WriteLogHeader(protocol, settings, started, start);
+        } else if (protocol.OpenLog(fileSystem, settings.m_strLogFile)) {
+            WriteLogHeader(protocol, settings, rules, started, start);
         } else {
-            Warn(host, Format(texts::kLogNotOpened, settings.m_strLogFile.c_str()));
+            Warn(host, Format(texts::kLogNotOpened, logFile.c_str()));
         }
     }
 
@@ -95,6 +100,10 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
         protocol.CloseLog();
     }
     RunOutcome outcome{true, totals.stopped, false, false, totals};
+    if (!protocol.LogComplete()) {
+        Warn(host, Format(texts::kLogIncomplete, logFile.c_str()));
+        outcome.logIncomplete = true;
+    }
     if (journal != nullptr && !journal->End(totals, ended)) {
         Warn(host, journal->FailureMessage());
         outcome.journalIncomplete = true;
@@ -117,7 +126,7 @@ RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSyste
         return Cancel(host);
     }
     if (!IsValidPrefix(settings.m_strName)) {
-        Warn(host, Format(texts::kInvalidName, settings.m_strName.c_str()));
+        Warn(host, Format(texts::kInvalidName, Displayed(settings.m_strName, fileSystem.Rules()).c_str()));
         return Cancel(host);
     }
 

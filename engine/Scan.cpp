@@ -1,37 +1,53 @@
 #include "Scan.h"
 
+#include <charconv>
 #include <climits>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "Ascii.h"
 #include "DirectoryView.h"
+#include "DisplayText.h"
 #include "Format.h"
 #include "Texts.h"
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-    }
-    return true;
-}
+// A file of the directory's file list: its name in the list's name buffer.
+struct ListedFile {
+    std::uint32_t offset;
+    std::uint16_t length;
+    FileIdentity identity;
+};
 
 struct Subdirectory {
-    std::string path;
+    std::string name;
     bool isLink;
 };
+
+// What happens to one file, decided before anything is done.
+struct Decision {
+    enum class Kind { Keep, Rename, Error };
+    Kind kind;
+    long long number;       // the number of its line
+    long long nextCounter;  // the counter once the file is handled
+    const char* reason;     // for an Error decided here
+};
+
+// Renames planned together: their journal records go out in one write before
+// the first of them is made.
+constexpr std::size_t kBatchSize = 512;
 
 // One call of the scan: one directory, its lists and its view.
 class DirectoryScan {
 public:
-    DirectoryScan(ScanEnvironment& env, const std::string& path, const std::string& prefix,
-                  Protocol& protocol)
+    DirectoryScan(ScanEnvironment& env, IDirectory& directory, const std::string& path,
+                  const std::string& prefix, Protocol& protocol)
         : m_env(env),
           m_settings(env.settings),
           m_rules(env.fileSystem.Rules()),
+          m_directory(directory),
           m_path(path),
           m_prefix(prefix),
           m_protocol(protocol),
@@ -47,172 +63,336 @@ public:
     const std::vector<Subdirectory>& Subdirectories() const { return m_subdirectories; }
 
 private:
-    void Report(const char* format, long long n, const char* oldName, const std::string* newName);
-    void ComposeTarget(long long n);
-    long long NextFreeNumber(long long n);
+    struct Planned {
+        std::size_t file;
+        Decision decision;
+        long long counterBefore;
+    };
+
+    // The file's name, base name and extension, for the file being decided.
+    void Select(const ListedFile& file);
+    Decision Decide(long long counter);
+    Decision AfterTaken(long long n);
+    Decision Renaming(long long n);
+    long long NextFreeNumber(long long n) const;
+    void ComposeNewName(long long n);
+
+    void PlanBatch(std::size_t first, long long& counter);
+    void RollBack(std::size_t fromEntry);
+    // Makes the rename of a file whose batch went astray, deciding again until
+    // the file has its line.
+    void Settle(Decision decision, RenameResult result, std::string& reason, long long& counter,
+                ScanTotals& totals, int& renamed);
+    RenameResult Rename(std::string& reason);
+    void Record();
+
+    void Emit(const Decision& decision);
+    void EmitDone(long long n);
+    void EmitError(long long n, const std::string& reason, ScanTotals& totals);
+    void WriteLine();
 
     ScanEnvironment& m_env;
     const RunSettings& m_settings;
     const PathRules& m_rules;
+    IDirectory& m_directory;
     const std::string& m_path;
     const std::string& m_prefix;
     Protocol& m_protocol;
 
-    std::vector<std::string> m_files;
-    std::vector<FileIdentity> m_identities;  // of m_files, one each
+    std::string m_names;  // the file list's names, each with its zero
+    std::vector<ListedFile> m_files;
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
+    std::vector<Planned> m_batch;
 
-    // Per-file scratch, reused so the hot path allocates nothing.
+    // The file being decided.
+    const ListedFile* m_file = nullptr;
+    std::string_view m_oldName;  // ends with its zero in m_names
     PathParts m_parts;
-    std::string m_number;
+    DirectoryView::ExtensionId m_extension = 0;
+
+    // Scratch, reused so that the hot path allocates nothing.
     std::string m_newName;
-    std::string m_target;
+    std::string m_oldNameCopy;
     std::string m_line;
+    std::string m_displayOld;
+    std::string m_displayNew;
 };
 
 bool DirectoryScan::List() {
-    return m_env.fileSystem.ListDirectory(m_path, [this](const DirEntry& entry) {
+    return m_directory.List([this](const DirEntry& entry) {
         m_view.Add(entry.name);
         if (entry.isDots) return;
-        PathParts parts = SplitPath(entry.name, m_rules);
+        const PathParts parts = SplitPath(entry.name, m_rules);
         if (IsReservedBaseName(parts.baseName)) return;
         if (entry.isDirectory) {
-            m_subdirectories.push_back({entry.fullPath, entry.isLink});
+            m_subdirectories.push_back({std::string(entry.name), entry.isLink});
         } else if (PassesFilter(parts.extension, m_settings.m_strFilter)) {
-            m_files.push_back(entry.fullPath);
-            m_identities.push_back(entry.identity);
+            m_files.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(entry.name.size()),
+                               entry.identity});
+            m_names.append(entry.name).push_back('\0');
         }
     });
 }
 
 bool DirectoryScan::Confirm(bool recurse) {
     if (m_settings.m_bNoAsk || m_settings.m_bSimulate) return true;
+    const std::string path = Displayed(m_path, m_rules);
     const int files = static_cast<int>(m_files.size());
-    std::string question =
-        recurse ? Format(texts::kConfirmRecursive, m_path.c_str(), m_path.c_str(),
+    const std::string question =
+        recurse ? Format(texts::kConfirmRecursive, path.c_str(), path.c_str(),
                          static_cast<int>(m_subdirectories.size()), files)
-                : Format(texts::kConfirm, m_path.c_str(), m_path.c_str(), files);
+                : Format(texts::kConfirm, path.c_str(), path.c_str(), files);
     return m_env.host.ShowMessage(question, texts::kBoxTitle, BoxKind::Question) == BoxAnswer::Yes;
 }
 
 void DirectoryScan::AppendHeader(long long counter) {
     m_protocol.AppendAndSelect("");
-    m_protocol.AppendAndSelect(Format(texts::kHeaderPath, m_path.c_str()));
+    m_protocol.AppendAndSelect(Format(texts::kHeaderPath, Displayed(m_path, m_rules).c_str()));
     m_protocol.AppendAndSelect(Format(texts::kHeaderStart, counter));
     m_protocol.AppendAndSelect("");
 }
 
-void DirectoryScan::Report(const char* format, long long n, const char* oldName,
-                           const std::string* newName) {
-    if (newName == nullptr) {
-        FormatInto(m_line, format, n, oldName);
-    } else {
-        FormatInto(m_line, format, n, oldName, newName->c_str());
-    }
-    m_protocol.AppendAndSelect(m_line);
-    if (m_settings.m_bLogging) m_protocol.WriteLogLine(m_line);
+void DirectoryScan::Select(const ListedFile& file) {
+    m_file = &file;
+    m_oldName = std::string_view(m_names).substr(file.offset, file.length);
+    m_parts = SplitPath(m_oldName, m_rules);
+    m_extension = m_view.Extension(m_parts.extension);
 }
 
-void DirectoryScan::ComposeTarget(long long n) {
-    FormatInto(m_number, texts::kFileNumber, n);
-    m_newName.assign(m_prefix).append(m_number).append(m_parts.extension);
-    m_target.assign(m_parts.drive).append(m_parts.directory).append(m_newName);
+void DirectoryScan::ComposeNewName(long long n) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    m_newName.assign(m_prefix);
+    if (length < 5) m_newName.append(5 - length, '0');  // "%05lld"
+    m_newName.append(digits, length).append(m_parts.extension);
 }
 
-long long DirectoryScan::NextFreeNumber(long long n) {
-    for (ComposeTarget(n); m_view.IsTaken(m_newName); ComposeTarget(n)) ++n;
+long long DirectoryScan::NextFreeNumber(long long n) const {
+    while (m_view.IsTaken(m_extension, n)) ++n;
     return n;
 }
 
+// The rules of the scan, in their order: a taken target keeps the file or
+// moves it on to the next free number; a free one keeps an already numbered
+// file unless renaming for sure; everything else is renamed.
+Decision DirectoryScan::Decide(long long counter) {
+    if (m_view.IsTaken(m_extension, counter)) return AfterTaken(counter);
+    if (!m_settings.m_bRenameForSure && KeepsAlreadyNumbered(m_parts.baseName, counter)) {
+        return {Decision::Kind::Keep, counter, counter, nullptr};
+    }
+    return Renaming(counter);
+}
+
+Decision DirectoryScan::AfterTaken(long long n) {
+    if (!m_settings.m_bRenameForSure) return {Decision::Kind::Keep, n + 1, n + 1, nullptr};
+    return Renaming(NextFreeNumber(n + 1));
+}
+
+Decision DirectoryScan::Renaming(long long n) {
+    ComposeNewName(n);
+    // A name that cannot be written in full, or a number past the printable
+    // range, is an error, never a shortened name.
+    if (n > kLargestNumber) return {Decision::Kind::Error, n, n + 1, texts::kReasonNumberTooLarge};
+    if (!m_directory.Fits(m_newName.size()) || !m_directory.Fits(m_oldName.size())) {
+        return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
+    }
+    if (m_protocol.IsLog(m_file->identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
+    return {Decision::Kind::Rename, n, n + 1, nullptr};
+}
+
+void DirectoryScan::Record() {
+    if (m_env.journal != nullptr) {
+        m_env.journal->Add(m_directory.NamePrefix(), m_oldName, m_newName, m_file->identity);
+    }
+}
+
+RenameResult DirectoryScan::Rename(std::string& reason) {
+    if (m_settings.m_bSimulate) return RenameResult::Done;
+    m_oldNameCopy.assign(m_oldName);
+    return m_directory.Rename(m_oldNameCopy, m_newName, reason);
+}
+
+void DirectoryScan::PlanBatch(std::size_t first, long long& counter) {
+    m_batch.clear();
+    bool recorded = false;
+    for (std::size_t i = first; i < m_files.size() && m_batch.size() < kBatchSize; ++i) {
+        Select(m_files[i]);
+        const Decision decision = Decide(counter);
+        m_batch.push_back({i, decision, counter});
+        counter = decision.nextCounter;
+        if (decision.kind != Decision::Kind::Rename) continue;
+        // Planned as if it succeeds; RollBack takes it back if it does not.
+        m_view.Remove(m_oldName);
+        m_view.MarkTaken(m_extension, decision.number);
+        Record();
+        recorded = true;
+    }
+    if (recorded && m_env.journal != nullptr) m_env.journal->Commit();
+}
+
+void DirectoryScan::RollBack(std::size_t fromEntry) {
+    for (std::size_t i = m_batch.size(); i-- > fromEntry;) {
+        const Planned& planned = m_batch[i];
+        if (planned.decision.kind != Decision::Kind::Rename) continue;
+        Select(m_files[planned.file]);
+        m_view.MarkFree(m_extension, planned.decision.number);
+        m_view.Add(m_oldName);
+    }
+}
+
+void DirectoryScan::Settle(Decision decision, RenameResult result, std::string& reason, long long& counter,
+                           ScanTotals& totals, int& renamed) {
+    for (;;) {
+        if (result == RenameResult::Done) {
+            m_view.Remove(m_oldName);
+            m_view.MarkTaken(m_extension, decision.number);
+            EmitDone(decision.number);
+            ++renamed;
+            break;
+        }
+        if (result == RenameResult::Failed) {
+            EmitError(decision.number, reason, totals);
+            break;
+        }
+        // The name appeared after the listing: now it is taken.
+        m_view.MarkTaken(m_extension, decision.number);
+        decision = AfterTaken(decision.number);
+        if (decision.kind == Decision::Kind::Keep) {
+            Emit(decision);
+            break;
+        }
+        if (decision.kind == Decision::Kind::Error) {
+            EmitError(decision.number, decision.reason, totals);
+            break;
+        }
+        Record();
+        if (m_env.journal != nullptr) m_env.journal->Commit();
+        result = Rename(reason);
+    }
+    counter = decision.nextCounter;
+}
+
 int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
-    const bool forSure = m_settings.m_bRenameForSure != 0;
     int renamed = 0;
-    for (std::size_t index = 0; index < m_files.size(); ++index) {
-      const std::string& file = m_files[index];
-      do {
-        m_parts = SplitPath(file, m_rules);
-        // The present name is the tail of the full path, so it ends with its zero.
-        const char* oldName = file.c_str() + m_parts.drive.size() + m_parts.directory.size();
-
-        long long n = counter;
-        ComposeTarget(n);
-        if (m_view.IsTaken(m_newName)) {
-            if (!forSure) {
-                counter = ++n;
-                Report(texts::kKeep, n, oldName, nullptr);
-                break;
-            }
-            n = NextFreeNumber(n + 1);
-        } else if (!forSure && KeepsAlreadyNumbered(m_parts.baseName, n)) {
-            Report(texts::kKeep, n, oldName, nullptr);
-            break;
-        }
-
-        for (;;) {
-            // A name that cannot be written in full, or a number past the
-            // printable range, is an error, never a shortened name.
-            if (n > kLargestNumber || m_target.size() > kLongestPath || file.size() > kLongestPath) {
-                Report(texts::kError, n, oldName, &m_newName);
-                ++totals.failedFiles;
-                counter = n + 1;
-                break;
-            }
-            if (m_env.journal != nullptr && !m_settings.m_bSimulate) {
-                const std::size_t directoryLength = m_parts.drive.size() + m_parts.directory.size();
-                m_env.journal->Add(std::string_view(file).substr(0, directoryLength), oldName, m_newName,
-                                   m_identities[index]);
-                m_env.journal->Commit();
-            }
-            const RenameResult result = m_settings.m_bSimulate
-                                            ? RenameResult::Done
-                                            : m_env.fileSystem.Rename(file, m_target);
-            if (result == RenameResult::Done) {
-                m_view.Remove(oldName);
-                m_view.Add(m_newName);
-                Report(texts::kDone, n, oldName, &m_newName);
-                ++renamed;
-                counter = n + 1;
-                break;
-            }
-            if (result == RenameResult::TargetExists) {
-                // The name appeared after the listing: now it is taken.
-                m_view.Add(m_newName);
-                if (!forSure) {
-                    counter = ++n;
-                    Report(texts::kKeep, n, oldName, nullptr);
-                    break;
+    std::string reason;
+    for (std::size_t next = 0; next < m_files.size() && !totals.stopped;) {
+        PlanBatch(next, counter);
+        for (std::size_t entry = 0; entry < m_batch.size(); ++entry) {
+            const Planned& planned = m_batch[entry];
+            Select(m_files[planned.file]);
+            next = planned.file + 1;
+            const Decision& decision = planned.decision;
+            if (decision.kind == Decision::Kind::Keep) {
+                Emit(decision);
+            } else if (decision.kind == Decision::Kind::Error) {
+                EmitError(decision.number, decision.reason, totals);
+            } else {
+                ComposeNewName(decision.number);
+                const RenameResult result = Rename(reason);
+                if (result == RenameResult::Done) {
+                    EmitDone(decision.number);
+                    ++renamed;
+                } else {
+                    // The plan after this file assumed this rename: plan again.
+                    RollBack(entry);
+                    counter = planned.counterBefore;
+                    Select(m_files[planned.file]);
+                    Settle(decision, result, reason, counter, totals, renamed);
+                    entry = m_batch.size();
                 }
-                n = NextFreeNumber(n + 1);
-                continue;
             }
-            Report(texts::kError, n, oldName, &m_newName);
-            ++totals.failedFiles;
-            counter = n + 1;
-            break;
-        }
-      } while (false);
-        ++totals.filesHandled;
-        m_env.host.ShowProgress({totals.filesHandled, m_path});
-        if (m_env.host.StopRequested()) {
-            totals.stopped = true;
-            break;
+            if (entry < m_batch.size()) counter = decision.nextCounter;
+            ++totals.filesHandled;
+            m_env.host.ShowProgress({totals.filesHandled, m_path});
+            if (m_env.host.StopRequested()) {
+                totals.stopped = true;
+                break;
+            }
         }
     }
     return renamed;
 }
 
+void DirectoryScan::WriteLine() {
+    m_protocol.AppendAndSelect(m_line);
+    if (m_settings.m_bLogging) m_protocol.WriteLogLine(m_line);
+}
+
+void DirectoryScan::Emit(const Decision& decision) {
+    FormatInto(m_line, texts::kKeep, decision.number, ForDisplay(m_oldName, m_rules, m_displayOld).data());
+    WriteLine();
+}
+
+void DirectoryScan::EmitDone(long long n) {
+    FormatInto(m_line, texts::kDone, n, ForDisplay(m_oldName, m_rules, m_displayOld).data(),
+               ForDisplay(m_newName, m_rules, m_displayNew).data());
+    WriteLine();
+}
+
+void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals& totals) {
+    ComposeNewName(n);
+    const std::string_view oldName = ForDisplay(m_oldName, m_rules, m_displayOld);
+    const std::string_view newName = ForDisplay(m_newName, m_rules, m_displayNew);
+    FormatInto(m_line, texts::kError, n, oldName.data(), newName.data());
+    WriteLine();
+    m_env.host.ExplainError(Displayed(m_directory.NamePrefix(), m_rules), oldName, newName, reason);
+    ++totals.failedFiles;
+}
+
 void DirectoryScan::ForgetFiles() {
-    std::vector<std::string>().swap(m_files);
-    std::vector<FileIdentity>().swap(m_identities);
+    std::string().swap(m_names);
+    std::vector<ListedFile>().swap(m_files);
+    std::vector<Planned>().swap(m_batch);
     m_view.Clear();
 }
 
-}  // namespace
+bool ScanOpened(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
+                const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
+    RunSettings& settings = env.settings;
+    UpperCaseAsciiInPlace(settings.m_strFilter);
 
-void UpperCaseAsciiInPlace(std::string& text) {
-    for (char& c : text) c = UpperAscii(c);
+    std::unique_ptr<DirectoryScan> scan;
+    if (directory != nullptr) {
+        scan = std::make_unique<DirectoryScan>(env, *directory, path, prefix, protocol);
+        if (!scan->List()) scan.reset();
+    }
+    if (scan == nullptr) {
+        const std::string message = Format(texts::kPathNotFound, Displayed(path, env.fileSystem.Rules()).c_str());
+        env.host.ShowMessage(message, texts::kBoxTitle, BoxKind::Warning);
+        protocol.AppendOnly(message);
+        ++totals.unlistedDirectories;
+        return false;
+    }
+    if (!scan->Confirm(recurse)) return false;
+
+    scan->AppendHeader(counter);
+    env.host.ShowProgress({totals.filesHandled, path});
+    const int renamed = scan->RenumberFiles(counter, totals);
+    totals.renamableFiles += static_cast<int>(scan->FileCount());
+    totals.renamedFiles += renamed;
+    totals.examinedPaths += static_cast<int>(scan->Subdirectories().size());
+    scan->ForgetFiles();
+
+    if (!recurse) return true;
+    for (const Subdirectory& subdirectory : scan->Subdirectories()) {
+        if (totals.stopped) break;
+        // A link is counted above but never followed: it may lead out of the tree.
+        if (subdirectory.isLink) continue;
+        const std::string subPath = directory->NamePrefix() + subdirectory.name;
+        const std::string subPrefix = settings.m_bNameLikeDirectory
+                                          ? DeriveNameFromPath(subPath, env.fileSystem.Rules())
+                                          : settings.m_strName;
+        if (settings.m_bInitEachDirectory) counter = settings.m_nStart;
+        // Opened only now, through its parent: what is entered is what stands there now.
+        const std::unique_ptr<IDirectory> opened = directory->OpenSubdirectory(subdirectory.name);
+        ScanOpened(env, opened.get(), subPath, counter, subPrefix, true, protocol, totals);
+    }
+    return true;
 }
+
+}  // namespace
 
 bool IsReservedBaseName(std::string_view baseName) {
     return EqualsIgnoringAsciiCase(baseName, "#rename") || EqualsIgnoringAsciiCase(baseName, "_INDEX") ||
@@ -256,37 +436,6 @@ bool KeepsAlreadyNumbered(std::string_view baseName, long long n) {
 
 bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
                    const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
-    RunSettings& settings = env.settings;
-    UpperCaseAsciiInPlace(settings.m_strFilter);
-
-    DirectoryScan scan(env, path, prefix, protocol);
-    if (!scan.List()) {
-        std::string message = Format(texts::kPathNotFound, path.c_str());
-        env.host.ShowMessage(message, texts::kBoxTitle, BoxKind::Warning);
-        protocol.AppendOnly(message);
-        ++totals.unlistedDirectories;
-        return false;
-    }
-    if (!scan.Confirm(recurse)) return false;
-
-    scan.AppendHeader(counter);
-    env.host.ShowProgress({totals.filesHandled, path});
-    const int renamed = scan.RenumberFiles(counter, totals);
-    totals.renamableFiles += static_cast<int>(scan.FileCount());
-    totals.renamedFiles += renamed;
-    totals.examinedPaths += static_cast<int>(scan.Subdirectories().size());
-    scan.ForgetFiles();
-
-    if (!recurse) return true;
-    for (const Subdirectory& subdirectory : scan.Subdirectories()) {
-        if (totals.stopped) break;
-        // A link is counted above but never followed: it may lead back up the tree.
-        if (subdirectory.isLink) continue;
-        const std::string subPrefix = settings.m_bNameLikeDirectory
-                                          ? DeriveNameFromPath(subdirectory.path, env.fileSystem.Rules())
-                                          : settings.m_strName;
-        if (settings.m_bInitEachDirectory) counter = settings.m_nStart;
-        ScanDirectory(env, subdirectory.path, counter, subPrefix, true, protocol, totals);
-    }
-    return true;
+    const std::unique_ptr<IDirectory> directory = env.fileSystem.OpenDirectory(path);
+    return ScanOpened(env, directory.get(), path, counter, prefix, recurse, protocol, totals);
 }

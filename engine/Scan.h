@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "FileSystem.h"
 #include "Protocol.h"
@@ -20,21 +21,16 @@ struct ScanEnvironment {
 // pass this gets an ERROR line instead of a name.
 inline constexpr long long kLargestNumber = 2147483647LL;
 
-// Longest full path or file name, the platform path limit less its zero.
-inline constexpr std::size_t kLongestPath = 259;
-
 // Renumbers the files of one directory and, with recurse, of its
 // subdirectories. counter is the number the next file gets. True when the
-// directory was listed and its files handled; false when the listing failed or
-// the user said No.
+// directory was listed and its files handled; false when it could not be
+// opened or listed, or the user said No.
 bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
-                   const std::string& prefix, bool recurse, Protocol& protocol,
-                   ScanTotals& totals);
+                   const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
 
 // The reserved base names and the filter test; letters a to z fold.
 bool IsReservedBaseName(std::string_view baseName);
 bool PassesFilter(std::string_view extension, std::string_view upperFilter);
-void UpperCaseAsciiInPlace(std::string& text);
 
 // atoi's reading of a leading number (blanks, sign, digits), saturating.
 int LeadingNumber(std::string_view text);

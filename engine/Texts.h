@@ -17,6 +17,7 @@ inline constexpr char kNoLogFile[] =
     "Zum protokollieren muss eine Protokolldatei angegeben werden.\n\n"
     "Wollen Sie trotzdem fortfahren (ohne Protokoll)?";
 inline constexpr char kLogNotOpened[] = "Die Protokolldatei \"%s\" konnte nicht geöffnet werden.";
+inline constexpr char kLogIncomplete[] = "Die Protokolldatei \"%s\" konnte nicht vollständig geschrieben werden.";
 inline constexpr char kDemonstration[] = "This is only a DEMONSTRATION...";
 inline constexpr char kLogFileLine[] = "LOGFILE: %s";
 inline constexpr char kExaminedPaths[] = "EXAMINED PATHS: %d";
@@ -36,8 +37,11 @@ inline constexpr char kHeaderStart[] = "START: %05lld";
 inline constexpr char kKeep[] = "\t%04lld - KEEP:  %s";
 inline constexpr char kDone[] = "\t%04lld - DONE:  %s -> %s";
 inline constexpr char kError[] = "\t%04lld - ERROR:  %s -> %s";
-// The number in a new file name: prefix, number, extension.
-inline constexpr char kFileNumber[] = "%05lld";
+
+// Why a file got an ERROR line without a rename being tried.
+inline constexpr char kReasonNumberTooLarge[] = "Number too large";
+inline constexpr char kReasonNameTooLong[] = "File name too long";
+inline constexpr char kReasonOwnLog[] = "The run's own log file";
 
 // The log file.
 inline constexpr char kLogStart[] =

@@ -2,20 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
+
+#include "Ascii.h"
 
 namespace {
-
-// NTFS compares names by their upper-cased form; the names it would hold
-// apart only by case are ordered here by their bytes.
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
     const int order = std::memcmp(a, b, std::min(aLength, bLength));
@@ -27,47 +28,135 @@ bool IsDots(const char* name, std::size_t length) {
     return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
-}  // namespace
-
-PosixFileSystem::~PosixFileSystem() { ForgetListedDirectory(); }
-
-void PosixFileSystem::ForgetListedDirectory() {
-    if (m_listedFd >= 0) close(m_listedFd);
-    m_listedFd = -1;
-    m_listedPrefix.clear();
+FileIdentity IdentityOf(dev_t device, ino_t inode) {
+    return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode), 0};
 }
 
-bool PosixFileSystem::ListDirectory(const std::string& directory,
-                                    const std::function<void(const DirEntry&)>& sink) {
-    ForgetListedDirectory();
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char* real = realpath(directory.c_str(), nullptr);
-    if (real == nullptr || !ReadEntries(fd)) {
-        std::free(real);
-        close(fd);
-        return false;
-    }
-    m_listedFd = fd;
-    m_listedPrefix = real;
-    std::free(real);
-    if (m_listedPrefix != "/") m_listedPrefix += '/';
+// renameat2 without replacing; where the kernel or the file system refuses
+// the flag, a new link, which cannot replace either, and an unlink.
+RenameResult RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
+    if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return RenameResult::Done;
+    if (errno == EEXIST) return RenameResult::TargetExists;
+    if (errno != EINVAL && errno != ENOSYS) return RenameResult::Failed;
 
+    if (linkat(fromDir, from, toDir, to, 0) != 0) {
+        return errno == EEXIST ? RenameResult::TargetExists : RenameResult::Failed;
+    }
+    if (unlinkat(fromDir, from, 0) != 0) {
+        // Leave the file under its old name only, as a failed rename would.
+        const int error = errno;
+        unlinkat(toDir, to, 0);
+        errno = error;
+        return RenameResult::Failed;
+    }
+    return RenameResult::Done;
+}
+
+class PosixDirectory : public IDirectory {
+public:
+    PosixDirectory(int fd, std::string namePrefix, PosixFileSystem::Listing& listing)
+        : m_fd(fd), m_namePrefix(std::move(namePrefix)), m_listing(listing) {}
+    ~PosixDirectory() override { close(m_fd); }
+    PosixDirectory(const PosixDirectory&) = delete;
+    PosixDirectory& operator=(const PosixDirectory&) = delete;
+
+    const std::string& NamePrefix() const override { return m_namePrefix; }
+
+    bool List(const std::function<void(const DirEntry&)>& sink) override { return m_listing.Read(m_fd, sink); }
+
+    std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
+        const int fd = openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixDirectory>(fd, m_namePrefix + name + '/', m_listing);
+    }
+
+    // A name has at most NAME_MAX bytes; a path, reached by descriptors, has no limit.
+    bool Fits(std::size_t nameLength) const override { return nameLength <= NAME_MAX; }
+
+    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
+        const RenameResult result = RenameNoReplace(m_fd, from.c_str(), m_fd, to.c_str());
+        if (result == RenameResult::Failed) reason = std::strerror(errno);
+        return result;
+    }
+
+private:
+    int m_fd;
+    std::string m_namePrefix;
+    PosixFileSystem::Listing& m_listing;
+};
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+std::unique_ptr<IDirectory> PosixFileSystem::OpenDirectory(const std::string& path) {
+    if (path.empty()) return nullptr;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // The only path made absolute; every other is its parent's and a name.
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    std::string prefix(real);
+    std::free(real);
+    if (prefix != "/") prefix += '/';
+    return std::make_unique<PosixDirectory>(fd, std::move(prefix), m_listing);
+}
+
+std::FILE* PosixFileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
+    // Without waiting: a FIFO without a reader would hold the run forever.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* log = fdopen(fd, "a");
+    if (log == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    identity = IdentityOf(st.st_dev, st.st_ino);
+    return log;
+}
+
+bool PosixFileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
+    struct stat st;
+    if (lstat(fullPath.c_str(), &st) != 0) return false;
+    identity = IdentityOf(st.st_dev, st.st_ino);
+    return true;
+}
+
+RenameResult PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+    return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+}
+
+bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink) {
+    struct stat self;
+    if (fstat(directoryFd, &self) != 0 || !ReadEntries(directoryFd)) return false;
     SortEntries();
-    m_entry.fullPath.assign(m_listedPrefix);
+    DirEntry entry;
     for (const Entry& e : m_entries) {
-        m_entry.name.assign(m_names, e.offset, e.length);
-        m_entry.fullPath.resize(m_listedPrefix.size());
-        m_entry.fullPath.append(m_entry.name);
-        m_entry.isDirectory = e.kind == Kind::Directory || e.kind == Kind::LinkToDirectory;
-        m_entry.isLink = e.kind == Kind::LinkToDirectory || e.kind == Kind::Link;
-        m_entry.isDots = IsDots(m_entry.name.data(), e.length);
-        sink(m_entry);
+        entry.name = std::string_view(m_names.data() + e.offset, e.length);
+        entry.isDirectory = e.kind == Kind::Directory || e.kind == Kind::LinkToDirectory;
+        entry.isLink = e.kind == Kind::LinkToDirectory || e.kind == Kind::Link;
+        entry.isDots = IsDots(entry.name.data(), e.length);
+        entry.identity = {static_cast<std::uint64_t>(self.st_dev), e.inode, 0};
+        sink(entry);
     }
     return true;
 }
 
-bool PosixFileSystem::ReadEntries(int directoryFd) {
+bool PosixFileSystem::Listing::ReadEntries(int directoryFd) {
     m_names.clear();
     m_entries.clear();
     const int readFd = dup(directoryFd);
@@ -98,7 +187,8 @@ bool PosixFileSystem::ReadEntries(int directoryFd) {
             kind = Kind::LinkToDirectory;
         }
         const std::size_t length = std::strlen(d->d_name);
-        m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(length), kind});
+        m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(length), kind,
+                             static_cast<std::uint64_t>(d->d_ino)});
         m_names.append(d->d_name, length);
     }
     // The folded names lie beside the names, so that sorting compares bytes.
@@ -109,7 +199,7 @@ bool PosixFileSystem::ReadEntries(int directoryFd) {
     return readError == 0;
 }
 
-void PosixFileSystem::SortEntries() {
+void PosixFileSystem::Listing::SortEntries() {
     // The two dot entries come first, as Windows delivers them.
     auto dots = std::stable_partition(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return IsDots(m_names.data() + e.offset, e.length);
@@ -121,56 +211,4 @@ void PosixFileSystem::SortEntries() {
         const int order = CompareBytes(folded + a.offset, a.length, folded + b.offset, b.length);
         return order != 0 ? order < 0 : CompareBytes(names + a.offset, a.length, names + b.offset, b.length) < 0;
     });
-}
-
-bool PosixFileSystem::IsTaken(const std::string& fullPath) {
-    struct stat st;
-    if (lstat(fullPath.c_str(), &st) == 0) return true;
-    // Only a name that surely is not there counts as free.
-    return errno != ENOENT && errno != ENOTDIR;
-}
-
-bool PosixFileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
-    struct stat st;
-    if (lstat(fullPath.c_str(), &st) != 0) return false;
-    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), 0};
-    return true;
-}
-
-const char* PosixFileSystem::NameInListedDirectory(const std::string& path) const {
-    if (m_listedFd < 0 || path.size() <= m_listedPrefix.size() ||
-        path.compare(0, m_listedPrefix.size(), m_listedPrefix) != 0) {
-        return nullptr;
-    }
-    const char* name = path.c_str() + m_listedPrefix.size();
-    return std::strchr(name, '/') == nullptr ? name : nullptr;
-}
-
-RenameResult PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-    int fromDir = AT_FDCWD;
-    int toDir = AT_FDCWD;
-    const char* fromName = from.c_str();
-    const char* toName = to.c_str();
-    const char* fromInListed = NameInListedDirectory(from);
-    const char* toInListed = NameInListedDirectory(to);
-    if (fromInListed != nullptr && toInListed != nullptr) {
-        fromDir = toDir = m_listedFd;
-        fromName = fromInListed;
-        toName = toInListed;
-    }
-
-    if (renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0) return RenameResult::Done;
-    if (errno == EEXIST) return RenameResult::TargetExists;
-    if (errno != EINVAL && errno != ENOSYS) return RenameResult::Failed;
-
-    // The file system refuses the flag: a new link cannot replace either.
-    if (linkat(fromDir, fromName, toDir, toName, 0) != 0) {
-        return errno == EEXIST ? RenameResult::TargetExists : RenameResult::Failed;
-    }
-    if (unlinkat(fromDir, fromName, 0) != 0) {
-        // Leave the file under its old name only, as a failed rename would.
-        unlinkat(toDir, toName, 0);
-        return RenameResult::Failed;
-    }
-    return RenameResult::Done;
 }

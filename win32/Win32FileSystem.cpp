@@ -2,20 +2,49 @@
 
 #include <windows.h>
 
+#include <io.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// Longest full path or file name, the platform path limit less its zero.
+constexpr std::size_t kLongestPath = MAX_PATH - 1;
 
 bool IsDots(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The directory the pattern lists, made absolute the way _fullpath does it, with
-// neither the pattern's last part nor a trailing separator: a name then joins
-// with exactly one backslash, and a listing of C:\ gives C:\name. False when
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+FileIdentity IdentityOf(const WIN32_FIND_DATAA& found) {
+    return {Join(found.nFileSizeHigh, found.nFileSizeLow),
+            Join(found.ftCreationTime.dwHighDateTime, found.ftCreationTime.dwLowDateTime),
+            Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime)};
+}
+
+// The entry at a full path, as a listing would find it.
+bool Find(const std::string& fullPath, WIN32_FIND_DATAA& found) {
+    // A wildcard would make the lookup a pattern; no existing name holds one.
+    if (fullPath.find_first_of("*?") != std::string::npos) return false;
+    HANDLE find = FindFirstFileA(fullPath.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return true;
+}
+
+bool Exists(const std::string& fullPath) {
+    WIN32_FIND_DATAA found;
+    return Find(fullPath, found);
+}
+
+// The directory the pattern lists, made absolute the way _fullpath does it,
+// with neither the pattern's last part nor a trailing separator. False when
 // the pattern does not fit the platform path limit.
 bool ListedDirectory(const std::string& pattern, std::string& out) {
     char buffer[MAX_PATH];
@@ -28,72 +57,99 @@ bool ListedDirectory(const std::string& pattern, std::string& out) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
-
-FileIdentity IdentityOf(const WIN32_FIND_DATAA& found) {
-    return {Join(found.nFileSizeHigh, found.nFileSizeLow),
-            Join(found.ftCreationTime.dwHighDateTime, found.ftCreationTime.dwLowDateTime),
-            Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime)};
+RenameResult RenameNoReplace(const std::string& from, const std::string& to, std::string* reason) {
+    // The runtime's rename never replaces an existing file.
+    if (std::rename(from.c_str(), to.c_str()) == 0) return RenameResult::Done;
+    const int error = errno;
+    if (Exists(to)) return RenameResult::TargetExists;
+    if (reason != nullptr) *reason = std::strerror(error);
+    return RenameResult::Failed;
 }
 
+class Win32Directory : public IDirectory {
+public:
+    // pattern: what FindFirstFileA lists; namePrefix: the listed directory's
+    // absolute path and one backslash, so that a listing of C:\ gives C:\name.
+    Win32Directory(std::string pattern, std::string namePrefix)
+        : m_pattern(std::move(pattern)), m_namePrefix(std::move(namePrefix)) {}
+
+    const std::string& NamePrefix() const override { return m_namePrefix; }
+
+    bool List(const std::function<void(const DirEntry&)>& sink) override {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA(m_pattern.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        DirEntry entry;
+        do {
+            entry.name = found.cFileName;
+            entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            entry.isDots = IsDots(found.cFileName);
+            // A junction or a symbolic link to a directory may lead out of the tree.
+            entry.isLink = entry.isDirectory && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            entry.identity = IdentityOf(found);
+            sink(entry);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+        return true;
+    }
+
+    std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
+        const std::string path = m_namePrefix + name;
+        // Looked at again just before it is entered: it may have been replaced
+        // by a junction or a link since its parent was listed.
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return nullptr;
+        }
+        return std::make_unique<Win32Directory>(path + "\\*.*", path + '\\');
+    }
+
+    bool Fits(std::size_t nameLength) const override { return m_namePrefix.size() + nameLength <= kLongestPath; }
+
+    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
+        return RenameNoReplace(m_namePrefix + from, m_namePrefix + to, &reason);
+    }
+
+private:
+    std::string m_pattern;
+    std::string m_namePrefix;
+};
+
 }  // namespace
 
-bool Win32FileSystem::ListDirectory(const std::string& directory,
-                                    const std::function<void(const DirEntry&)>& sink) {
-    const std::string pattern = directory + "\\*.*";
-    // One entry for the whole listing: its strings keep their storage, and the
-    // directory part of the full path is written once.
-    DirEntry entry;
-    if (!ListedDirectory(pattern, entry.fullPath)) return false;
-    entry.fullPath.push_back('\\');
-    const std::size_t nameStart = entry.fullPath.size();
-
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(pattern.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    do {
-        entry.name.assign(found.cFileName);
-        entry.fullPath.resize(nameStart);
-        entry.fullPath.append(entry.name);
-        entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entry.isDots = IsDots(found.cFileName);
-        // A junction or a symbolic link to a directory may lead back up the tree.
-        entry.isLink = entry.isDirectory && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        entry.identity = IdentityOf(found);
-        sink(entry);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    return true;
+std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& path) {
+    std::string pattern = path + "\\*.*";
+    std::string listed;
+    if (!ListedDirectory(pattern, listed)) return nullptr;
+    return std::make_unique<Win32Directory>(std::move(pattern), listed + '\\');
 }
 
-bool Win32FileSystem::IsTaken(const std::string& fullPath) {
-    // A wildcard would make the lookup a pattern; no existing name holds one.
-    if (fullPath.find_first_of("*?") != std::string::npos) return false;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(fullPath.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    FindClose(find);
-    return true;
+std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
+    // Only a file on a disk: a device or a pipe would take the log elsewhere, or block.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
+    std::FILE* log = std::fopen(path.c_str(), "a");
+    if (log == nullptr) return nullptr;
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(log)))) != FILE_TYPE_DISK) {
+        std::fclose(log);
+        return nullptr;
+    }
+    // An open log cannot be renamed here: the rename itself refuses it, so
+    // its identity is not needed to spare it.
+    identity = {};
+    return log;
 }
 
 bool Win32FileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
-    if (fullPath.find_first_of("*?") != std::string::npos) return false;
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(fullPath.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    FindClose(find);
+    if (!Find(fullPath, found)) return false;
     identity = IdentityOf(found);
     return true;
 }
 
 RenameResult Win32FileSystem::Rename(const std::string& from, const std::string& to) {
-    // The runtime's rename never replaces an existing file.
-    if (std::rename(from.c_str(), to.c_str()) == 0) return RenameResult::Done;
-    return IsTaken(to) ? RenameResult::TargetExists : RenameResult::Failed;
+    return RenameNoReplace(from, to, nullptr);
 }
 
 void Win32FileSystem::NameKey(std::string_view name, std::string& key) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Cli.h"
+#include "InterferedFileSystem.h"
 #include "PosixFileSystem.h"
 #include "RefusedRenameFlag.h"
 #include "TempTree.h"
@@ -17,32 +18,6 @@ namespace {
 
 struct FixedClock : IClock {
     LocalTime Now() override { return {2026, 12, 18, 9, 5, 7}; }
-};
-
-// The real file system, with something happening just before the first
-// rename: what another program might do between the listing and the rename.
-class InterferedFileSystem : public IFileSystem {
-public:
-    std::function<void(const std::string& from, const std::string& to)> beforeFirstRename;
-
-    const PathRules& Rules() const override { return m_real.Rules(); }
-    bool ListDirectory(const std::string& directory, const std::function<void(const DirEntry&)>& sink) override {
-        return m_real.ListDirectory(directory, sink);
-    }
-    bool IsTaken(const std::string& fullPath) override { return m_real.IsTaken(fullPath); }
-    bool Identify(const std::string& fullPath, FileIdentity& identity) override {
-        return m_real.Identify(fullPath, identity);
-    }
-    RenameResult Rename(const std::string& from, const std::string& to) override {
-        if (beforeFirstRename) {
-            beforeFirstRename(from, to);
-            beforeFirstRename = nullptr;
-        }
-        return m_real.Rename(from, to);
-    }
-
-private:
-    PosixFileSystem m_real;
 };
 
 std::string ReadAll(std::FILE* file) {

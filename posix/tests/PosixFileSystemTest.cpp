@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,19 +18,32 @@ namespace {
 
 struct Listed {
     std::string name;
-    std::string fullPath;
     bool isDirectory;
     bool isDots;
     bool isLink;
+    FileIdentity identity;
 };
 
-std::vector<Listed> List(PosixFileSystem& fs, const std::string& directory, bool* started = nullptr) {
+std::vector<Listed> List(IDirectory& directory) {
     std::vector<Listed> entries;
-    const bool ok = fs.ListDirectory(directory, [&](const DirEntry& e) {
-        entries.push_back({e.name, e.fullPath, e.isDirectory, e.isDots, e.isLink});
-    });
-    if (started != nullptr) *started = ok;
+    EXPECT_TRUE(directory.List([&](const DirEntry& e) {
+        entries.push_back({std::string(e.name), e.isDirectory, e.isDots, e.isLink, e.identity});
+    }));
     return entries;
+}
+
+std::vector<Listed> List(PosixFileSystem& fs, const std::string& path) {
+    const std::unique_ptr<IDirectory> directory = fs.OpenDirectory(path);
+    if (directory == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return {};
+    }
+    return List(*directory);
+}
+
+std::string PrefixOf(PosixFileSystem& fs, const std::string& path) {
+    const std::unique_ptr<IDirectory> directory = fs.OpenDirectory(path);
+    return directory != nullptr ? directory->NamePrefix() : "(not opened)";
 }
 
 std::vector<std::string> NamesOf(const std::vector<Listed>& entries) {
@@ -59,31 +75,100 @@ TEST(PosixListing, DeliversEveryEntryInTheOrderOfAnNtfsDirectory) {
                                         "aB", "ab", "B", "b.jpg", "Z.jpg", "_c.jpg", "~t", "\xC3\xA4.jpg"}));
 }
 
-TEST(PosixListing, FullPathIsTheRealPathOfTheDirectoryAndTheName) {
+TEST(PosixListing, OnlyTheTopIsMadeAbsoluteAndASubdirectoryIsItsParentAndItsName) {
     TempTree tree;
     tree.Directory("top");
     tree.Directory("top/sub");
-    tree.File("top/f.jpg");
     PosixFileSystem fs;
 
-    const std::vector<Listed> viaDots = List(fs, tree.Root() + "//top/./sub/../");
-    ASSERT_NE(Find(viaDots, "f.jpg"), nullptr);
-    EXPECT_EQ(Find(viaDots, "f.jpg")->fullPath, tree.Path("top/f.jpg"));
-    EXPECT_EQ(Find(viaDots, "..")->fullPath, tree.Path("top/.."));
-
+    EXPECT_EQ(PrefixOf(fs, tree.Root() + "//top/./sub/../"), tree.Path("top") + "/");
     // A relative directory is made absolute from the working directory.
     const int here = open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(chdir(tree.Root().c_str()), 0);
-    const std::vector<Listed> relative = List(fs, "top");
+    const std::unique_ptr<IDirectory> relative = fs.OpenDirectory("top");
     ASSERT_EQ(fchdir(here), 0);
     close(here);
-    ASSERT_NE(Find(relative, "sub"), nullptr);
-    EXPECT_EQ(Find(relative, "sub")->fullPath, tree.Path("top/sub"));
-
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(relative->NamePrefix(), tree.Path("top") + "/");
+    const std::unique_ptr<IDirectory> sub = relative->OpenSubdirectory("sub");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->NamePrefix(), tree.Path("top/sub") + "/");
     // The root gives "/name", not "//name".
-    const std::vector<Listed> root = List(fs, "/");
-    ASSERT_NE(Find(root, "tmp"), nullptr);
-    EXPECT_EQ(Find(root, "tmp")->fullPath, "/tmp");
+    EXPECT_EQ(PrefixOf(fs, "/"), "/");
+}
+
+TEST(PosixListing, ASubdirectoryIsEnteredOnlyWhenItIsOneAndNoLink) {
+    TempTree tree;
+    tree.Directory("dir");
+    tree.File("file");
+    tree.Link("to-dir", "dir");
+    PosixFileSystem fs;
+    const std::unique_ptr<IDirectory> top = fs.OpenDirectory(tree.Root());
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(top->OpenSubdirectory("dir"), nullptr);
+    for (const char* name : {"file", "to-dir", "missing"}) EXPECT_EQ(top->OpenSubdirectory(name), nullptr) << name;
+
+    // Swapped for a link after the listing: the name now leads elsewhere, and is not entered.
+    ASSERT_EQ(rename(tree.Path("dir").c_str(), tree.Path("moved").c_str()), 0);
+    tree.Link("dir", "moved");
+    EXPECT_EQ(top->OpenSubdirectory("dir"), nullptr);
+}
+
+TEST(PosixListing, AnEntrysIdentityIsTheFilesAndSurvivesARename) {
+    TempTree tree;
+    tree.File("a.jpg");
+    tree.Link("link", "a.jpg");
+    PosixFileSystem fs;
+    FileIdentity listedFile;
+    FileIdentity listedLink;
+    for (const Listed& e : List(fs, tree.Root())) {
+        if (e.name == "a.jpg") listedFile = e.identity;
+        if (e.name == "link") listedLink = e.identity;
+    }
+    FileIdentity found;
+    ASSERT_TRUE(fs.Identify(tree.Path("a.jpg"), found));
+    EXPECT_TRUE(found.IsKnown());
+    EXPECT_EQ(found, listedFile);
+    ASSERT_TRUE(fs.Identify(tree.Path("link"), found));
+    EXPECT_EQ(found, listedLink);  // the link itself, not what it points to
+    EXPECT_NE(found, listedFile);
+    ASSERT_EQ(fs.Rename(tree.Path("a.jpg"), tree.Path("x00001.jpg")), RenameResult::Done);
+    ASSERT_TRUE(fs.Identify(tree.Path("x00001.jpg"), found));
+    EXPECT_EQ(found, listedFile);
+    EXPECT_FALSE(fs.Identify(tree.Path("a.jpg"), found));
+}
+
+TEST(PosixLimits, ANameMayHaveTheBytesOfNameMaxAndAPathAnyLength) {
+    TempTree tree;
+    PosixFileSystem fs;
+    const std::unique_ptr<IDirectory> top = fs.OpenDirectory(tree.Root());
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->Fits(255));
+    EXPECT_FALSE(top->Fits(256));
+}
+
+TEST(PosixLog, OpensOnlyARegularFileOrANewOneAndNeverWaits) {
+    TempTree tree;
+    tree.File("old.log", "before\n");
+    tree.Directory("dir");
+    ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0600), 0);
+    PosixFileSystem fs;
+    FileIdentity identity;
+    for (const std::string& refused : {tree.Path("fifo"), tree.Path("dir"), std::string("/dev/null"),
+                                       tree.Path("missing/new.log")}) {
+        EXPECT_EQ(fs.OpenLog(refused, identity), nullptr) << refused;
+    }
+    for (const char* name : {"old.log", "new.log"}) {
+        std::FILE* log = fs.OpenLog(tree.Path(name), identity);
+        ASSERT_NE(log, nullptr) << name;
+        std::fputs("line\n", log);
+        std::fclose(log);
+        FileIdentity found;
+        ASSERT_TRUE(fs.Identify(tree.Path(name), found));
+        EXPECT_EQ(identity, found) << name;
+    }
+    EXPECT_EQ(tree.Read("old.log"), "before\nline\n");
+    EXPECT_EQ(tree.Read("new.log"), "line\n");
 }
 
 TEST(PosixListing, TellsDirectoriesAndLinksFromTheEntryWithoutFollowingLinks) {
@@ -123,44 +208,41 @@ TEST(PosixListing, TellsDirectoriesAndLinksFromTheEntryWithoutFollowingLinks) {
 TEST(PosixListing, FailsForWhatIsNoDirectory) {
     TempTree tree;
     tree.File("file");
+    tree.Directory("dir");
+    tree.Link("to-dir", "dir");
     PosixFileSystem fs;
     for (const std::string& path : {tree.Path("missing"), tree.Path("file"), std::string()}) {
-        bool started = true;
-        EXPECT_TRUE(List(fs, path, &started).empty()) << path;
-        EXPECT_FALSE(started) << path;
+        EXPECT_EQ(fs.OpenDirectory(path), nullptr) << path;
     }
+    // The top is the path as the user gave it: a link to a directory is followed there.
+    EXPECT_EQ(PrefixOf(fs, tree.Path("to-dir")), tree.Path("dir") + "/");
 }
 
-TEST(PosixTakenTest, AnyEntryIsTakenComparedByBytes) {
-    TempTree tree;
-    tree.File("x00001.jpg");
-    tree.Directory("dir");
-    tree.Link("dangling", "missing");
-    PosixFileSystem fs;
-    EXPECT_TRUE(fs.IsTaken(tree.Path("x00001.jpg")));
-    EXPECT_TRUE(fs.IsTaken(tree.Path("dir")));
-    EXPECT_TRUE(fs.IsTaken(tree.Path("dangling")));
-    EXPECT_FALSE(fs.IsTaken(tree.Path("X00001.JPG")));
-    EXPECT_FALSE(fs.IsTaken(tree.Path("x00001.jpg/inside")));
-}
-
-// Renames inside the listed directory go through its descriptor, others by
-// path; both must behave alike.
+// Renames inside a directory go through its descriptor, an undo's by full
+// paths; both must behave alike.
 class PosixRename : public testing::TestWithParam<bool> {
 protected:
     PosixRename() {
         tree.File("a.jpg", "a");
         tree.File("b.jpg", "b");
-        if (GetParam()) List(fs, tree.Root());
+        directory = fs.OpenDirectory(tree.Root());
+    }
+    RenameResult Rename(const std::string& from, const std::string& to) {
+        if (!GetParam()) return fs.Rename(tree.Path(from), tree.Path(to));
+        std::string reason;
+        const RenameResult result = directory->Rename(from, to, reason);
+        EXPECT_EQ(result == RenameResult::Failed, !reason.empty()) << reason;
+        return result;
     }
     TempTree tree;
     PosixFileSystem fs;
+    std::unique_ptr<IDirectory> directory;
 };
 
 TEST_P(PosixRename, RenamesAndNeverReplaces) {
-    EXPECT_EQ(fs.Rename(tree.Path("a.jpg"), tree.Path("b.jpg")), RenameResult::TargetExists);
-    EXPECT_EQ(fs.Rename(tree.Path("a.jpg"), tree.Path("x00001.jpg")), RenameResult::Done);
-    EXPECT_EQ(fs.Rename(tree.Path("a.jpg"), tree.Path("x00002.jpg")), RenameResult::Failed);
+    EXPECT_EQ(Rename("a.jpg", "b.jpg"), RenameResult::TargetExists);
+    EXPECT_EQ(Rename("a.jpg", "x00001.jpg"), RenameResult::Done);
+    EXPECT_EQ(Rename("a.jpg", "x00002.jpg"), RenameResult::Failed);
     EXPECT_EQ(tree.Names(), (std::vector<std::string>{"b.jpg", "x00001.jpg"}));
     EXPECT_EQ(tree.Read("b.jpg"), "b");
     EXPECT_EQ(tree.Read("x00001.jpg"), "a");
@@ -172,9 +254,9 @@ TEST_P(PosixRename, RenamesAndNeverReplaces) {
 TEST_P(PosixRename, FallsBackToLinkAndUnlinkWhereTheFlagIsRefused) {
     for (const int error : {ENOSYS, EINVAL}) {
         const int outcome = RunWithRenameFlagRefused(error, [&] {
-            if (fs.Rename(tree.Path("a.jpg"), tree.Path("b.jpg")) != RenameResult::TargetExists) return 1;
-            if (fs.Rename(tree.Path("a.jpg"), tree.Path("x00001.jpg")) != RenameResult::Done) return 2;
-            if (fs.Rename(tree.Path("missing"), tree.Path("x00002.jpg")) != RenameResult::Failed) return 3;
+            if (Rename("a.jpg", "b.jpg") != RenameResult::TargetExists) return 1;
+            if (Rename("a.jpg", "x00001.jpg") != RenameResult::Done) return 2;
+            if (Rename("missing", "x00002.jpg") != RenameResult::Failed) return 3;
             return 0;
         });
         EXPECT_EQ(outcome, 0) << "errno " << error << (outcome == -1 ? ": the child could not refuse renameat2" : "");
@@ -185,6 +267,6 @@ TEST_P(PosixRename, FallsBackToLinkAndUnlinkWhereTheFlagIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(InAndOutsideTheListedDirectory, PosixRename, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ByPathAndInTheDirectory, PosixRename, testing::Bool());
 
 }  // namespace

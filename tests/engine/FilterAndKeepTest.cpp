@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "Ascii.h"
 #include "Scan.h"
 
 namespace {

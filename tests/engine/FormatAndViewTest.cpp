@@ -11,20 +11,24 @@
 
 namespace {
 
-std::string Runtime(const char* format, long long n, const char* a, const char* b) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, n, a, b);
-    return buffer;
-}
-
-TEST(FormatTest, ResultLinesAndNumbersMatchTheRuntimesPrintf) {
+// Each line kind is formatted where its text is visible to the compiler,
+// and compared with the C library's printf of the same text.
+TEST(FormatTest, EachResultLineMatchesTheRuntimesPrintf) {
+    char expected[512];
+    std::string out = "left over";
     for (long long n : {0LL, 7LL, 1234LL, 99999LL, 123456LL, 2147483648LL, -5LL, LLONG_MIN}) {
-        for (const char* format : {texts::kKeep, texts::kDone, texts::kError, texts::kFileNumber,
-                                   texts::kHeaderStart}) {
-            std::string out = "left over";
-            FormatInto(out, format, n, "a.jpg", "X00001.jpg");
-            EXPECT_EQ(out, Runtime(format, n, "a.jpg", "X00001.jpg")) << format << " " << n;
-        }
+        SCOPED_TRACE(n);
+        std::snprintf(expected, sizeof expected, texts::kKeep, n, "a.jpg");
+        FormatInto(out, texts::kKeep, n, "a.jpg");
+        EXPECT_EQ(out, expected);
+        std::snprintf(expected, sizeof expected, texts::kDone, n, "a.jpg", "X00001.jpg");
+        FormatInto(out, texts::kDone, n, "a.jpg", "X00001.jpg");
+        EXPECT_EQ(out, expected);
+        std::snprintf(expected, sizeof expected, texts::kError, n, "a.jpg", "X00001.jpg");
+        FormatInto(out, texts::kError, n, "a.jpg", "X00001.jpg");
+        EXPECT_EQ(out, expected);
+        std::snprintf(expected, sizeof expected, texts::kHeaderStart, n);
+        EXPECT_EQ(Format(texts::kHeaderStart, n), expected);
     }
 }
 
@@ -50,28 +54,50 @@ protected:
     MemoryFileSystem fs;  // case-insensitive keys
 };
 
-TEST_F(DirectoryViewTest, AnswersByTheFileSystemsKeyForNamesThatCanBeTargets) {
+TEST_F(DirectoryViewTest, KeepsExactlyTheNamesThatATargetCanBe) {
     DirectoryView view(fs, "x");
-    view.Add("X00001.JPG");
-    view.Add("notes.txt");
-    EXPECT_TRUE(view.IsTaken("x00001.jpg"));
-    EXPECT_FALSE(view.IsTaken("X00002.jpg"));
-    view.Remove("x00001.jpg");
-    EXPECT_FALSE(view.IsTaken("X00001.JPG"));
-    view.Add("X00001.JPG");
-    EXPECT_TRUE(view.IsTaken("X00001.JPG"));
+    struct Case {
+        const char* name;
+        const char* extension;  // as a file would ask
+        long long number;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"X00001.JPG", ".jpg", 1, true},          // the file system's key: case folds
+        {"x00002", "", 2, true},                  // no extension
+        {"x00003.", ".", 3, true},                // a bare dot is an extension
+        {"x123456.gif", ".GIF", 123456, true},    // past five digits, printed in full
+        {"x2147483648.jpg", ".jpg", 2147483648LL, true},  // the first number past the range
+        {"x0004.jpg", ".jpg", 4, false},          // fewer than five digits
+        {"x000005.jpg", ".jpg", 5, false},        // a zero that "%05lld" never writes
+        {"x00006a.jpg", ".jpg", 6, false},        // something between number and extension
+        {"x00007.tar.gz", ".gz", 7, false},       // an extension starts at the last dot
+        {"y00008.jpg", ".jpg", 8, false},         // another prefix
+        {"x99999999999.jpg", ".jpg", 99999999999LL, false},  // never a target's number
+    };
+    for (const Case& c : cases) view.Add(c.name);
+    for (const Case& c : cases) {
+        EXPECT_EQ(view.IsTaken(view.Extension(c.extension), c.number), c.taken) << c.name;
+    }
+    EXPECT_FALSE(view.IsTaken(view.Extension(".gif"), 1));  // another extension, same number
+    EXPECT_FALSE(view.IsTaken(view.Extension(".jpg"), -1));
 }
 
-TEST_F(DirectoryViewTest, KeepsEveryNameThroughGrowthAndRemovals) {
-    DirectoryView view(fs, "");
-    for (int i = 0; i < 5000; ++i) view.Add("f" + std::to_string(i));
-    for (int i = 0; i < 5000; i += 2) view.Remove("F" + std::to_string(i));
-    for (int i = 5000; i < 9000; ++i) view.Add("f" + std::to_string(i));
-    for (int i = 0; i < 9000; ++i) {
-        ASSERT_EQ(view.IsTaken("f" + std::to_string(i)), i >= 5000 || i % 2 == 1) << i;
-    }
+TEST_F(DirectoryViewTest, FollowsRenamesAndRefusals) {
+    DirectoryView view(fs, "X");
+    view.Add("X00001.jpg");
+    const DirectoryView::ExtensionId jpg = view.Extension(".JPG");
+    view.Remove("x00001.JPG");
+    EXPECT_FALSE(view.IsTaken(jpg, 1));
+    view.MarkTaken(jpg, 9);
+    EXPECT_TRUE(view.IsTaken(jpg, 9));
+    view.MarkFree(jpg, 9);
+    EXPECT_FALSE(view.IsTaken(jpg, 9));
+    for (int i = 0; i < 5000; ++i) view.Add("X" + std::to_string(100000 + i) + ".jpg");
+    for (int i = 0; i < 5000; i += 2) view.Remove("x" + std::to_string(100000 + i) + ".JPG");
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(view.IsTaken(jpg, 100000 + i), i % 2 == 1) << i;
     view.Clear();
-    EXPECT_FALSE(view.IsTaken("f1"));
+    EXPECT_FALSE(view.IsTaken(view.Extension(".jpg"), 100001));
 }
 
 }  // namespace

@@ -73,8 +73,58 @@ std::vector<std::string> MemoryFileSystem::Names(const std::string& rawDirectory
     return names;
 }
 
-bool MemoryFileSystem::ListDirectory(const std::string& rawDirectory,
-                                     const std::function<void(const DirEntry&)>& sink) {
+namespace {
+
+// Longest full path or file name, the platform path limit less its zero.
+constexpr std::size_t kLongestPath = 259;
+
+class MemoryDirectory : public IDirectory {
+public:
+    MemoryDirectory(MemoryFileSystem& fileSystem, std::string path, std::string namePrefix)
+        : m_fileSystem(fileSystem), m_path(std::move(path)), m_namePrefix(std::move(namePrefix)) {}
+
+    const std::string& NamePrefix() const override { return m_namePrefix; }
+    bool List(const std::function<void(const DirEntry&)>& sink) override { return m_fileSystem.List(m_path, sink); }
+    std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
+        const std::string path = m_namePrefix + name;
+        if (!m_fileSystem.IsOpenableDirectory(path)) return nullptr;
+        return std::make_unique<MemoryDirectory>(m_fileSystem, path, path + "\\");
+    }
+    bool Fits(std::size_t nameLength) const override { return m_namePrefix.size() + nameLength <= kLongestPath; }
+    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
+        const RenameResult result = m_fileSystem.Rename(m_namePrefix + from, m_namePrefix + to);
+        if (result == RenameResult::Failed) reason = "Permission denied";
+        return result;
+    }
+
+private:
+    MemoryFileSystem& m_fileSystem;
+    std::string m_path;
+    std::string m_namePrefix;
+};
+
+}  // namespace
+
+bool MemoryFileSystem::IsOpenableDirectory(const std::string& path) const {
+    auto it = m_entries.find(Key(Trimmed(path)));
+    return it != m_entries.end() && it->second.isDirectory && !it->second.isLink;
+}
+
+std::unique_ptr<IDirectory> MemoryFileSystem::OpenDirectory(const std::string& rawPath) {
+    const std::string path = Trimmed(rawPath);
+    auto it = m_entries.find(Key(path));
+    if (it == m_entries.end() || !it->second.isDirectory) return nullptr;
+    const std::string& spelt = it->second.path;
+    const std::string base = spelt.size() == 3 ? spelt.substr(0, 2) : spelt;
+    return std::make_unique<MemoryDirectory>(*this, spelt, base + "\\");
+}
+
+std::FILE* MemoryFileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
+    identity = {};
+    return std::fopen(path.c_str(), "a");
+}
+
+bool MemoryFileSystem::List(const std::string& rawDirectory, const std::function<void(const DirEntry&)>& sink) {
     ++listCalls;
     const std::string directory = Trimmed(rawDirectory);
     auto it = m_entries.find(Key(directory));
@@ -90,7 +140,6 @@ bool MemoryFileSystem::ListDirectory(const std::string& rawDirectory,
     if (!isRoot) {
         for (const char* dots : {".", ".."}) {
             entry.name = dots;
-            entry.fullPath = base + "\\" + dots;
             entry.isDirectory = true;
             entry.isDots = true;
             sink(entry);
@@ -100,18 +149,12 @@ bool MemoryFileSystem::ListDirectory(const std::string& rawDirectory,
     for (const std::string& name : names) {
         const Entry& child = m_entries.at(Key(base + "\\" + name));
         entry.name = name;
-        entry.fullPath = base + "\\" + name;
         entry.isDirectory = child.isDirectory;
         entry.isLink = child.isLink;
         entry.identity = {child.id, 0, 0};
         sink(entry);
     }
     return true;
-}
-
-bool MemoryFileSystem::IsTaken(const std::string& fullPath) {
-    ++takenCalls;
-    return Exists(fullPath);
 }
 
 bool MemoryFileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {

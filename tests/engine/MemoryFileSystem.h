@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,16 +32,19 @@ public:
     bool Exists(const std::string& path) const { return m_entries.count(Key(path)) != 0; }
 
     int renameCalls = 0;
-    int takenCalls = 0;
     int listCalls = 0;
 
     const PathRules& Rules() const override { return kWindowsPathRules; }
-    bool ListDirectory(const std::string& directory,
-                       const std::function<void(const DirEntry&)>& sink) override;
-    bool IsTaken(const std::string& fullPath) override;
+    void NameKey(std::string_view name, std::string& key) const override;
+    std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
+    // A real file opened for appending: the tests read the log back.
+    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
     bool Identify(const std::string& fullPath, FileIdentity& identity) override;
     RenameResult Rename(const std::string& from, const std::string& to) override;
-    void NameKey(std::string_view name, std::string& key) const override;
+
+    // What a directory object does, by full paths.
+    bool List(const std::string& directory, const std::function<void(const DirEntry&)>& sink);
+    bool IsOpenableDirectory(const std::string& path) const;
 
 private:
     struct Entry {

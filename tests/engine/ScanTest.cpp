@@ -82,7 +82,6 @@ TEST_F(ScanTest, TheViewAnswersTakenTestsSoEachFileCostsOneRename) {
     EXPECT_EQ(ResultLines(),
               (Names{"\t0003 - DONE:  X00002.jpg -> X00003.jpg", "\t0004 - DONE:  X00001.jpg -> X00004.jpg",
                      "\t0006 - DONE:  c.jpg -> X00006.jpg", "\t0007 - DONE:  d.jpg -> X00007.jpg"}));
-    EXPECT_EQ(fs.takenCalls, 0);
     EXPECT_EQ(fs.renameCalls, 4);
     EXPECT_EQ(fs.listCalls, 1);
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,17 +17,28 @@ namespace {
 
 class Win32FileSystemTest : public ::testing::Test {
 protected:
-    // The listing by name; the entry object is reused, so each is copied.
-    std::map<std::string, DirEntry> List(const std::string& directory) {
-        std::map<std::string, DirEntry> entries;
-        listed = fileSystem.ListDirectory(directory, [&](const DirEntry& entry) {
-            EXPECT_EQ(entries.count(entry.name), 0u) << "listed twice: " << entry.name;
-            entries[entry.name] = entry;
+    struct Listed {
+        bool isDirectory;
+        bool isDots;
+        bool isLink;
+    };
+
+    // The listing by name; prefix is the directory's NamePrefix.
+    std::map<std::string, Listed> List(const std::string& path) {
+        return ListOpened(fileSystem.OpenDirectory(path));
+    }
+    std::map<std::string, Listed> ListOpened(const std::unique_ptr<IDirectory>& directory) {
+        std::map<std::string, Listed> entries;
+        prefix = directory != nullptr ? directory->NamePrefix() : "";
+        listed = directory != nullptr && directory->List([&](const DirEntry& entry) {
+            const std::string name(entry.name);
+            EXPECT_EQ(entries.count(name), 0u) << "listed twice: " << name;
+            entries[name] = {entry.isDirectory, entry.isDots, entry.isLink};
         });
         return entries;
     }
 
-    static std::set<std::string> Names(const std::map<std::string, DirEntry>& entries) {
+    static std::set<std::string> Names(const std::map<std::string, Listed>& entries) {
         std::set<std::string> names;
         for (const auto& [name, entry] : entries) names.insert(name);
         return names;
@@ -34,6 +47,7 @@ protected:
     TempDirectory dir;
     Win32FileSystem fileSystem;
     bool listed = false;
+    std::string prefix;
 };
 
 TEST_F(Win32FileSystemTest, ListsEveryEntryWithItsKindAndFullPath) {
@@ -53,9 +67,9 @@ TEST_F(Win32FileSystemTest, ListsEveryEntryWithItsKindAndFullPath) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(Names(entries),
               (std::set<std::string>{".", "..", "sub", "a.jpg", "secret.jpg", "hidden dir", ".profile"}));
+    EXPECT_EQ(prefix, dir.Path() + "\\");
     for (const auto& [name, entry] : entries) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(entry.fullPath, dir / name);
         const bool dots = name == "." || name == "..";
         EXPECT_EQ(entry.isDots, dots);
         EXPECT_EQ(entry.isDirectory, dots || name == "sub" || name == "hidden dir");
@@ -80,12 +94,15 @@ TEST_F(Win32FileSystemTest, FullPathIsAbsoluteAndNormalizedHoweverTheDirectoryIs
         const auto entries = List(spelling);
         ASSERT_TRUE(listed);
         EXPECT_EQ(Names(entries), (std::set<std::string>{".", "..", "a.jpg", "deeper"}));
-        for (const auto& [name, entry] : entries) EXPECT_EQ(entry.fullPath, sub + "\\" + name);
+        EXPECT_EQ(prefix, sub + "\\");
     }
 
-    // A subdirectory's full path, as the scan hands it on, lists in turn.
-    const std::string deeper = List("sub").at("deeper").fullPath;
-    EXPECT_EQ(List(deeper).at("b.jpg").fullPath, sub + "\\deeper\\b.jpg");
+    // A subdirectory is its parent's full path and its name.
+    const std::unique_ptr<IDirectory> parent = fileSystem.OpenDirectory("sub");
+    ASSERT_NE(parent, nullptr);
+    const auto deeper = ListOpened(parent->OpenSubdirectory("deeper"));
+    EXPECT_EQ(prefix, sub + "\\deeper\\");
+    EXPECT_EQ(Names(deeper), (std::set<std::string>{".", "..", "b.jpg"}));
     SetCurrentDirectoryA(previous);
 }
 
@@ -94,7 +111,7 @@ TEST_F(Win32FileSystemTest, ListingOfADriveRootJoinsWithOneBackslash) {
     ASSERT_TRUE(listed);
     ASSERT_EQ(entries.count("windows"), 1u);
     EXPECT_TRUE(entries.at("windows").isDirectory);
-    for (const auto& [name, entry] : entries) EXPECT_EQ(entry.fullPath, "C:\\" + name);
+    EXPECT_EQ(prefix, "C:\\");
 }
 
 TEST_F(Win32FileSystemTest, ListingFailsForAMissingDirectoryOrAFile) {
@@ -125,11 +142,18 @@ TEST_F(Win32FileSystemTest, DirectoryLinkIsMarked) {
     EXPECT_TRUE(entries.at("loop").isLink);
     EXPECT_FALSE(entries.at("plain").isLink);
     EXPECT_FALSE(entries.at(".").isLink);
+
+    // Checked again when entered: a link is never, a directory always.
+    const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(linked);
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(directory->OpenSubdirectory("loop"), nullptr);
+    EXPECT_NE(directory->OpenSubdirectory("plain"), nullptr);
+    EXPECT_EQ(directory->OpenSubdirectory("missing"), nullptr);
 }
 
-// The taken test and the name key agree with the file system's own lookup:
-// same entry exactly when the keys are equal, case folded in the ANSI code page.
-TEST_F(Win32FileSystemTest, TakenTestAndNameKeyCompareAsTheFileSystemDoes) {
+// The lookup and the name key agree with the file system's own: same entry
+// exactly when the keys are equal, case folded in the ANSI code page.
+TEST_F(Win32FileSystemTest, LookupAndNameKeyCompareAsTheFileSystemDoes) {
     struct Case {
         const char* existing;
         const char* asked;
@@ -151,7 +175,8 @@ TEST_F(Win32FileSystemTest, TakenTestAndNameKeyCompareAsTheFileSystemDoes) {
         WriteFile(caseDir / c.existing);
         ASSERT_EQ(NamesIn(caseDir.Path()), std::set<std::string>{c.existing});
 
-        EXPECT_EQ(fileSystem.IsTaken(caseDir / c.asked), c.taken);
+        FileIdentity identity;
+        EXPECT_EQ(fileSystem.Identify(caseDir / c.asked, identity), c.taken);
         std::string existingKey, askedKey;
         fileSystem.NameKey(c.existing, existingKey);
         fileSystem.NameKey(c.asked, askedKey);
@@ -159,13 +184,38 @@ TEST_F(Win32FileSystemTest, TakenTestAndNameKeyCompareAsTheFileSystemDoes) {
     }
 }
 
-TEST_F(Win32FileSystemTest, TakenTestFindsDirectoriesAndNoPatterns) {
+TEST_F(Win32FileSystemTest, LookupFindsDirectoriesAndNoPatterns) {
     WriteFile(dir / "x00001.JPG");
     MakeDirectory(dir / "Album");
-    EXPECT_TRUE(fileSystem.IsTaken(dir / "album"));
-    EXPECT_FALSE(fileSystem.IsTaken(dir / "x0000?.JPG"));
-    EXPECT_FALSE(fileSystem.IsTaken(dir / "*"));
-    EXPECT_FALSE(fileSystem.IsTaken(dir / "missing\\x00001.JPG"));
+    FileIdentity identity;
+    EXPECT_TRUE(fileSystem.Identify(dir / "album", identity));
+    EXPECT_FALSE(fileSystem.Identify(dir / "x0000?.JPG", identity));
+    EXPECT_FALSE(fileSystem.Identify(dir / "*", identity));
+    EXPECT_FALSE(fileSystem.Identify(dir / "missing\\x00001.JPG", identity));
+}
+
+TEST_F(Win32FileSystemTest, ANameFitsWhileItsFullPathKeepsThePathLimit) {
+    const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(dir.Path());
+    ASSERT_NE(directory, nullptr);
+    const std::size_t room = MAX_PATH - 1 - (dir.Path().size() + 1);
+    EXPECT_TRUE(directory->Fits(room));
+    EXPECT_FALSE(directory->Fits(room + 1));
+}
+
+TEST_F(Win32FileSystemTest, LogOpensOnlyAFileOnTheDisk) {
+    MakeDirectory(dir / "sub");
+    FileIdentity identity;
+    for (const std::string& refused : {dir / "sub", std::string("NUL"), std::string("CON"), dir / "missing\\x.log"}) {
+        SCOPED_TRACE(refused);
+        std::FILE* log = fileSystem.OpenLog(refused, identity);
+        EXPECT_EQ(log, nullptr);
+        if (log != nullptr) std::fclose(log);
+    }
+    std::FILE* log = fileSystem.OpenLog(dir / "new.log", identity);
+    ASSERT_NE(log, nullptr);
+    std::fputs("line\n", log);
+    std::fclose(log);
+    EXPECT_EQ(ReadFile(dir / "new.log"), "line\r\n");
 }
 
 TEST_F(Win32FileSystemTest, RenameNeverReplaces) {
@@ -182,15 +232,22 @@ TEST_F(Win32FileSystemTest, RenameNeverReplaces) {
         {"missing.jpg", "X00009.jpg", RenameResult::Failed},
         {"a.jpg", "missing\\X00009.jpg", RenameResult::Failed},
     };
+    for (const bool byDirectory : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to + (byDirectory ? " in the directory" : " by path"));
         TempDirectory caseDir;
         WriteFile(caseDir / "a.jpg", "a");
         WriteFile(caseDir / "b.jpg", "b");
         WriteFile(caseDir / "x00001.JPG", "x");
         MakeDirectory(caseDir / "Album");
 
-        EXPECT_EQ(fileSystem.Rename(caseDir / c.from, caseDir / c.to), c.result);
+        if (byDirectory) {
+            std::string reason;
+            EXPECT_EQ(fileSystem.OpenDirectory(caseDir.Path())->Rename(c.from, c.to, reason), c.result);
+            EXPECT_EQ(c.result == RenameResult::Failed, !reason.empty()) << reason;
+        } else {
+            EXPECT_EQ(fileSystem.Rename(caseDir / c.from, caseDir / c.to), c.result);
+        }
 
         std::set<std::string> expected{"a.jpg", "b.jpg", "x00001.JPG", "Album"};
         if (c.result == RenameResult::Done) {
