@@ -10,6 +10,56 @@ constexpr long long kLargestKeyNumber = 0xFFFFFFFFLL;
 
 }  // namespace
 
+std::size_t DirectoryView::KeySet::Slot(std::uint64_t key) const {
+    const std::size_t mask = m_slots.size() - 1;
+    // Fibonacci hashing spreads the consecutive numbers of a directory.
+    for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i] == key || m_slots[i] == kEmpty) return i;
+    }
+}
+
+void DirectoryView::KeySet::Grow() {
+    // Room for four times the keys; removed slots are dropped here.
+    std::size_t size = 64;
+    while (size < (m_live + 1) * 4) size *= 2;
+    std::vector<std::uint64_t> old(size, kEmpty);
+    old.swap(m_slots);
+    m_occupied = 0;
+    for (std::uint64_t key : old) {
+        if (key == kEmpty || key == kRemoved) continue;
+        m_slots[Slot(key)] = key;
+        ++m_occupied;
+    }
+}
+
+void DirectoryView::KeySet::Insert(std::uint64_t key) {
+    // At most half full, counting removed slots, so probes stay short and end.
+    if ((m_occupied + 1) * 2 > m_slots.size()) Grow();
+    std::uint64_t& slot = m_slots[Slot(key)];
+    if (slot == key) return;
+    slot = key;
+    ++m_occupied;
+    ++m_live;
+}
+
+void DirectoryView::KeySet::Erase(std::uint64_t key) {
+    if (m_slots.empty()) return;
+    std::uint64_t& slot = m_slots[Slot(key)];
+    if (slot != key) return;
+    slot = kRemoved;
+    --m_live;
+}
+
+bool DirectoryView::KeySet::Contains(std::uint64_t key) const {
+    return !m_slots.empty() && m_slots[Slot(key)] == key;
+}
+
+void DirectoryView::KeySet::Clear() {
+    std::vector<std::uint64_t>().swap(m_slots);
+    m_occupied = 0;
+    m_live = 0;
+}
+
 DirectoryView::DirectoryView(const IFileSystem& fileSystem, std::string_view prefix)
     : m_fileSystem(fileSystem) {
     m_fileSystem.NameKey(prefix, m_prefixKey);
@@ -38,8 +88,11 @@ DirectoryView::ExtensionId DirectoryView::Extension(std::string_view extension) 
 }
 
 bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
+    // Most names of a directory lack the prefix; only its length is folded first.
+    if (name.size() < m_prefixKey.size() + 5) return false;
+    m_fileSystem.NameKey(name.substr(0, m_prefixKey.size()), m_key);
+    if (m_key != m_prefixKey) return false;
     m_fileSystem.NameKey(name, m_key);
-    if (m_key.compare(0, m_prefixKey.size(), m_prefixKey) != 0) return false;
     std::size_t end = m_prefixKey.size();
     const std::size_t digitsBegin = end;
     while (end < m_key.size() && IsDigit(m_key[end])) ++end;
@@ -58,31 +111,31 @@ bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
 
 void DirectoryView::Add(std::string_view name) {
     std::uint64_t key;
-    if (Parse(name, key)) m_taken.insert(key);
+    if (Parse(name, key)) m_taken.Insert(key);
 }
 
 void DirectoryView::Remove(std::string_view name) {
     std::uint64_t key;
-    if (Parse(name, key)) m_taken.erase(key);
+    if (Parse(name, key)) m_taken.Erase(key);
 }
 
 bool DirectoryView::IsTaken(ExtensionId extension, long long number) const {
     std::uint64_t key;
-    return Key(extension, number, key) && m_taken.count(key) != 0;
+    return Key(extension, number, key) && m_taken.Contains(key);
 }
 
 void DirectoryView::MarkTaken(ExtensionId extension, long long number) {
     std::uint64_t key;
-    if (Key(extension, number, key)) m_taken.insert(key);
+    if (Key(extension, number, key)) m_taken.Insert(key);
 }
 
 void DirectoryView::MarkFree(ExtensionId extension, long long number) {
     std::uint64_t key;
-    if (Key(extension, number, key)) m_taken.erase(key);
+    if (Key(extension, number, key)) m_taken.Erase(key);
 }
 
 void DirectoryView::Clear() {
-    std::unordered_set<std::uint64_t>().swap(m_taken);
+    m_taken.Clear();
     std::unordered_map<std::string, ExtensionId>().swap(m_extensions);
     m_hasLastExtension = false;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "FileSystem.h"
 
@@ -42,9 +42,28 @@ private:
     static bool Key(ExtensionId extension, long long number, std::uint64_t& key);
     ExtensionId FoldedExtension(std::string_view foldedExtension);
 
+    // The taken pairs: open addressing in one flat array, no node per name,
+    // since a run adds and removes one for every file it renames.
+    class KeySet {
+    public:
+        void Insert(std::uint64_t key);
+        void Erase(std::uint64_t key);
+        bool Contains(std::uint64_t key) const;
+        void Clear();
+
+    private:
+        static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+        static constexpr std::uint64_t kRemoved = kEmpty - 1;
+        std::size_t Slot(std::uint64_t key) const;  // where key is, or the empty slot that ends its probe
+        void Grow();
+        std::vector<std::uint64_t> m_slots;  // size a power of two, or empty
+        std::size_t m_occupied = 0;          // keys and removed slots
+        std::size_t m_live = 0;              // keys
+    };
+
     const IFileSystem& m_fileSystem;
     std::string m_prefixKey;
-    std::unordered_set<std::uint64_t> m_taken;
+    KeySet m_taken;
     std::unordered_map<std::string, ExtensionId> m_extensions;  // folded extension to id
     std::string m_lastExtension;                                // as asked last, unfolded
     ExtensionId m_lastExtensionId = 0;

@@ -23,82 +23,85 @@ void FormatWithRuntime(std::string& out, const char* format, va_list args) {
     va_end(again);
 }
 
-void AppendNumber(std::string& out, long long value, std::size_t width, bool zeros) {
+// Writes into a string's storage directly: a run formats a line per file, and
+// appending piece by piece costs more than the formatting.
+class Writer {
+public:
+    explicit Writer(std::string& out) : m_out(out) { m_out.resize(m_out.capacity()); }
+    ~Writer() { m_out.resize(m_used); }
+
+    void Put(const char* text, std::size_t length) {
+        if (m_used + length > m_out.size()) m_out.resize(2 * (m_used + length));
+        std::memcpy(&m_out[m_used], text, length);
+        m_used += length;
+    }
+    void Repeat(char c, std::size_t count) {
+        if (m_used + count > m_out.size()) m_out.resize(2 * (m_used + count));
+        std::memset(&m_out[m_used], c, count);
+        m_used += count;
+    }
+
+private:
+    std::string& m_out;
+    std::size_t m_used = 0;
+};
+
+void PutNumber(Writer& out, long long value, std::size_t width, bool zeros) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const char* first = digits;
     const std::size_t used = static_cast<std::size_t>(end - digits);
     const std::size_t padding = width > used ? width - used : 0;
     if (!zeros) {
-        out.append(padding, ' ');
+        out.Repeat(' ', padding);
     } else if (value < 0) {
-        out.push_back(*first++);  // the sign goes before the zeros
+        out.Put(first++, 1);  // the sign goes before the zeros
     }
-    if (zeros) out.append(padding, '0');
-    out.append(first, end);
+    if (zeros) out.Repeat('0', padding);
+    out.Put(first, static_cast<std::size_t>(end - first));
 }
 
-// Whether the format holds only what the fast path knows: %s, %% and
-// %[0][width][ll]d.
-bool IsSimple(const char* format) {
-    for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
-        ++p;
-        if (*p == '%' || *p == 's') {
-            ++p;
-            continue;
-        }
-        while (*p >= '0' && *p <= '9') ++p;
-        if (p[0] == 'l' && p[1] == 'l') p += 2;
-        if (*p != 'd') return false;
-        ++p;
-    }
-    return true;
-}
-
-// The texts' formats, written without the runtime's printf: a run formats two
-// of them per file.
-void FormatSimple(std::string& out, const char* format, va_list args) {
-    out.clear();
+// The texts' formats, written without the runtime's printf. Knows %s, %% and
+// %[0][width][ll]d; false at anything else, which the runtime then formats.
+bool FormatSimple(std::string& text, const char* format, va_list args) {
+    Writer out(text);
     for (const char* p = format; *p != '\0';) {
         const char* percent = std::strchr(p, '%');
         if (percent == nullptr) {
-            out.append(p);
+            out.Put(p, std::strlen(p));
             break;
         }
-        out.append(p, static_cast<std::size_t>(percent - p));
+        out.Put(p, static_cast<std::size_t>(percent - p));
         p = percent + 1;
         if (*p == '%') {
-            out.push_back('%');
+            out.Put("%", 1);
             ++p;
             continue;
         }
         if (*p == 's') {
-            const char* text = va_arg(args, const char*);
-            out.append(text != nullptr ? text : "(null)");
+            const char* argument = va_arg(args, const char*);
+            if (argument == nullptr) argument = "(null)";
+            out.Put(argument, std::strlen(argument));
             ++p;
             continue;
         }
         const bool zeros = *p == '0';
         std::size_t width = 0;
         for (; *p >= '0' && *p <= '9'; ++p) width = width * 10 + static_cast<std::size_t>(*p - '0');
-        long long value;
-        if (p[0] == 'l' && p[1] == 'l') {
-            value = va_arg(args, long long);
-            p += 2;
-        } else {
-            value = va_arg(args, int);
-        }
-        ++p;  // the d
-        AppendNumber(out, value, width, zeros);
+        const bool isLong = p[0] == 'l' && p[1] == 'l';
+        if (p[isLong ? 2 : 0] != 'd') return false;
+        const long long value = isLong ? va_arg(args, long long) : va_arg(args, int);
+        p += isLong ? 3 : 1;
+        PutNumber(out, value, width, zeros);
     }
+    return true;
 }
 
 void FormatV(std::string& out, const char* format, va_list args) {
-    if (IsSimple(format)) {
-        FormatSimple(out, format, args);
-    } else {
-        FormatWithRuntime(out, format, args);
-    }
+    va_list again;
+    va_copy(again, args);
+    if (!FormatSimple(out, format, args)) FormatWithRuntime(out, format, again);
+    va_end(again);
 }
 
 }  // namespace

@@ -36,14 +36,7 @@ PathParts SplitPath(std::string_view path, const PathRules& rules) {
     std::size_t restBegins = path.size();
     while (restBegins > 0 && !IsSeparator(path[restBegins - 1], rules)) --restBegins;
     parts.directory = path.substr(0, restBegins);
-    const std::string_view rest = path.substr(restBegins);
-    std::size_t lastDot = rest.rfind('.');
-    if (lastDot == std::string_view::npos) {
-        parts.baseName = rest;
-    } else {
-        parts.baseName = rest.substr(0, lastDot);
-        parts.extension = rest.substr(lastDot);
-    }
+    SplitName(path.substr(restBegins), parts.baseName, parts.extension);
     return parts;
 }
 

@@ -27,5 +27,13 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path, const PathRules& rules = kWindowsPathRules);
 
+// A plain name, which holds no separator, split into base name and extension
+// as SplitPath splits the rest of a path.
+inline void SplitName(std::string_view name, std::string_view& baseName, std::string_view& extension) {
+    const std::size_t lastDot = name.rfind('.');
+    baseName = name.substr(0, lastDot);
+    extension = lastDot == std::string_view::npos ? std::string_view() : name.substr(lastDot);
+}
+
 // The directory's own name as a name prefix; "Meier, Hans" gives " HansMeier".
 std::string DeriveNameFromPath(std::string_view path, const PathRules& rules = kWindowsPathRules);

@@ -18,6 +18,8 @@ namespace {
 struct ListedFile {
     std::uint32_t offset;
     std::uint16_t length;
+    std::uint16_t baseLength;  // up to its extension
+    bool shownEscaped;         // its name, and so its new name, shows escaped
     FileIdentity identity;
 };
 
@@ -51,7 +53,8 @@ public:
           m_path(path),
           m_prefix(prefix),
           m_protocol(protocol),
-          m_view(env.fileSystem, prefix) {}
+          m_view(env.fileSystem, prefix),
+          m_prefixShownEscaped(Displayed(prefix, env.fileSystem.Rules()) != prefix) {}
 
     bool List();
     bool Confirm(bool recurse);
@@ -76,6 +79,7 @@ private:
     Decision Renaming(long long n);
     long long NextFreeNumber(long long n) const;
     void ComposeNewName(long long n);
+    std::size_t NewNameLength(long long n) const;
 
     void PlanBatch(std::size_t first, long long& counter);
     void RollBack(std::size_t fromEntry);
@@ -84,8 +88,11 @@ private:
     void Settle(Decision decision, RenameResult result, std::string& reason, long long& counter,
                 ScanTotals& totals, int& renamed);
     RenameResult Rename(std::string& reason);
-    void Record();
+    void Record(long long n);
 
+    // The names as the protocol shows them; both end with their zero.
+    const char* ShownOld();
+    const char* ShownNew();
     void Emit(const Decision& decision);
     void EmitDone(long long n);
     void EmitError(long long n, const std::string& reason, ScanTotals& totals);
@@ -104,11 +111,13 @@ private:
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
     std::vector<Planned> m_batch;
+    bool m_prefixShownEscaped;
 
     // The file being decided.
     const ListedFile* m_file = nullptr;
     std::string_view m_oldName;  // ends with its zero in m_names
-    PathParts m_parts;
+    std::string_view m_baseName;
+    std::string_view m_extensionText;
     DirectoryView::ExtensionId m_extension = 0;
 
     // Scratch, reused so that the hot path allocates nothing.
@@ -123,13 +132,16 @@ bool DirectoryScan::List() {
     return m_directory.List([this](const DirEntry& entry) {
         m_view.Add(entry.name);
         if (entry.isDots) return;
-        const PathParts parts = SplitPath(entry.name, m_rules);
-        if (IsReservedBaseName(parts.baseName)) return;
+        std::string_view baseName;
+        std::string_view extension;
+        SplitName(entry.name, baseName, extension);
+        if (IsReservedBaseName(baseName)) return;
         if (entry.isDirectory) {
             m_subdirectories.push_back({std::string(entry.name), entry.isLink});
-        } else if (PassesFilter(parts.extension, m_settings.m_strFilter)) {
+        } else if (PassesFilter(extension, m_settings.m_strFilter)) {
+            const bool escaped = ForDisplay(entry.name, m_rules, m_displayOld).data() != entry.name.data();
             m_files.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(entry.name.size()),
-                               entry.identity});
+                               static_cast<std::uint16_t>(baseName.size()), escaped, entry.identity});
             m_names.append(entry.name).push_back('\0');
         }
     });
@@ -156,8 +168,9 @@ void DirectoryScan::AppendHeader(long long counter) {
 void DirectoryScan::Select(const ListedFile& file) {
     m_file = &file;
     m_oldName = std::string_view(m_names).substr(file.offset, file.length);
-    m_parts = SplitPath(m_oldName, m_rules);
-    m_extension = m_view.Extension(m_parts.extension);
+    m_baseName = m_oldName.substr(0, file.baseLength);
+    m_extensionText = m_oldName.substr(file.baseLength);
+    m_extension = m_view.Extension(m_extensionText);
 }
 
 void DirectoryScan::ComposeNewName(long long n) {
@@ -166,7 +179,13 @@ void DirectoryScan::ComposeNewName(long long n) {
     const std::size_t length = static_cast<std::size_t>(end - digits);
     m_newName.assign(m_prefix);
     if (length < 5) m_newName.append(5 - length, '0');  // "%05lld"
-    m_newName.append(digits, length).append(m_parts.extension);
+    m_newName.append(digits, length).append(m_extensionText);
+}
+
+std::size_t DirectoryScan::NewNameLength(long long n) const {
+    std::size_t digits = 1;
+    for (long long rest = n; rest >= 10; rest /= 10) ++digits;
+    return m_prefix.size() + (digits < 5 ? 5 : digits) + m_extensionText.size();
 }
 
 long long DirectoryScan::NextFreeNumber(long long n) const {
@@ -179,7 +198,7 @@ long long DirectoryScan::NextFreeNumber(long long n) const {
 // file unless renaming for sure; everything else is renamed.
 Decision DirectoryScan::Decide(long long counter) {
     if (m_view.IsTaken(m_extension, counter)) return AfterTaken(counter);
-    if (!m_settings.m_bRenameForSure && KeepsAlreadyNumbered(m_parts.baseName, counter)) {
+    if (!m_settings.m_bRenameForSure && KeepsAlreadyNumbered(m_baseName, counter)) {
         return {Decision::Kind::Keep, counter, counter, nullptr};
     }
     return Renaming(counter);
@@ -191,21 +210,20 @@ Decision DirectoryScan::AfterTaken(long long n) {
 }
 
 Decision DirectoryScan::Renaming(long long n) {
-    ComposeNewName(n);
     // A name that cannot be written in full, or a number past the printable
     // range, is an error, never a shortened name.
     if (n > kLargestNumber) return {Decision::Kind::Error, n, n + 1, texts::kReasonNumberTooLarge};
-    if (!m_directory.Fits(m_newName.size()) || !m_directory.Fits(m_oldName.size())) {
+    if (!m_directory.Fits(NewNameLength(n)) || !m_directory.Fits(m_oldName.size())) {
         return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
     }
     if (m_protocol.IsLog(m_file->identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
     return {Decision::Kind::Rename, n, n + 1, nullptr};
 }
 
-void DirectoryScan::Record() {
-    if (m_env.journal != nullptr) {
-        m_env.journal->Add(m_directory.NamePrefix(), m_oldName, m_newName, m_file->identity);
-    }
+void DirectoryScan::Record(long long n) {
+    if (m_env.journal == nullptr) return;
+    ComposeNewName(n);
+    m_env.journal->Add(m_directory.NamePrefix(), m_oldName, m_newName, m_file->identity);
 }
 
 RenameResult DirectoryScan::Rename(std::string& reason) {
@@ -226,7 +244,7 @@ void DirectoryScan::PlanBatch(std::size_t first, long long& counter) {
         // Planned as if it succeeds; RollBack takes it back if it does not.
         m_view.Remove(m_oldName);
         m_view.MarkTaken(m_extension, decision.number);
-        Record();
+        Record(decision.number);
         recorded = true;
     }
     if (recorded && m_env.journal != nullptr) m_env.journal->Commit();
@@ -267,8 +285,9 @@ void DirectoryScan::Settle(Decision decision, RenameResult result, std::string& 
             EmitError(decision.number, decision.reason, totals);
             break;
         }
-        Record();
+        Record(decision.number);
         if (m_env.journal != nullptr) m_env.journal->Commit();
+        ComposeNewName(decision.number);
         result = Rename(reason);
     }
     counter = decision.nextCounter;
@@ -320,21 +339,29 @@ void DirectoryScan::WriteLine() {
     if (m_settings.m_bLogging) m_protocol.WriteLogLine(m_line);
 }
 
+const char* DirectoryScan::ShownOld() {
+    return m_file->shownEscaped ? ForDisplay(m_oldName, m_rules, m_displayOld).data() : m_oldName.data();
+}
+
+const char* DirectoryScan::ShownNew() {
+    const bool escaped = m_file->shownEscaped || m_prefixShownEscaped;
+    return escaped ? ForDisplay(m_newName, m_rules, m_displayNew).data() : m_newName.c_str();
+}
+
 void DirectoryScan::Emit(const Decision& decision) {
-    FormatInto(m_line, texts::kKeep, decision.number, ForDisplay(m_oldName, m_rules, m_displayOld).data());
+    FormatInto(m_line, texts::kKeep, decision.number, ShownOld());
     WriteLine();
 }
 
 void DirectoryScan::EmitDone(long long n) {
-    FormatInto(m_line, texts::kDone, n, ForDisplay(m_oldName, m_rules, m_displayOld).data(),
-               ForDisplay(m_newName, m_rules, m_displayNew).data());
+    FormatInto(m_line, texts::kDone, n, ShownOld(), ShownNew());
     WriteLine();
 }
 
 void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals& totals) {
     ComposeNewName(n);
-    const std::string_view oldName = ForDisplay(m_oldName, m_rules, m_displayOld);
-    const std::string_view newName = ForDisplay(m_newName, m_rules, m_displayNew);
+    const std::string_view oldName = ShownOld();
+    const std::string_view newName = ShownNew();
     FormatInto(m_line, texts::kError, n, oldName.data(), newName.data());
     WriteLine();
     m_env.host.ExplainError(Displayed(m_directory.NamePrefix(), m_rules), oldName, newName, reason);

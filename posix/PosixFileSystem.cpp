@@ -24,6 +24,16 @@ int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t 
     return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
 }
 
+// Up to eight bytes as one number: names hold no zero byte, so a shorter name
+// orders before the longer ones it begins.
+std::uint64_t BigEndianWord(const char* bytes, std::size_t length) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        word = (word << 8) | (i < length ? static_cast<unsigned char>(bytes[i]) : 0u);
+    }
+    return word;
+}
+
 bool IsDots(const char* name, std::size_t length) {
     return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
@@ -187,13 +197,17 @@ bool PosixFileSystem::Listing::ReadEntries(int directoryFd) {
             kind = Kind::LinkToDirectory;
         }
         const std::size_t length = std::strlen(d->d_name);
-        m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(length), kind,
+        m_entries.push_back({0, 0, static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(length), kind,
                              static_cast<std::uint64_t>(d->d_ino)});
         m_names.append(d->d_name, length);
     }
     // The folded names lie beside the names, so that sorting compares bytes.
     m_folded.resize(m_names.size());
     std::transform(m_names.begin(), m_names.end(), m_folded.begin(), UpperAscii);
+    for (Entry& e : m_entries) {
+        e.head = BigEndianWord(m_folded.data() + e.offset, e.length);
+        e.tail = e.length > 8 ? BigEndianWord(m_folded.data() + e.offset + 8, e.length - 8) : 0;
+    }
     closedir(dir);
     // A listing cut short would number only part of the directory.
     return readError == 0;
@@ -208,6 +222,8 @@ void PosixFileSystem::Listing::SortEntries() {
     const char* names = m_names.data();
     const char* folded = m_folded.data();
     std::sort(dots, m_entries.end(), [names, folded](const Entry& a, const Entry& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.tail != b.tail) return a.tail < b.tail;
         const int order = CompareBytes(folded + a.offset, a.length, folded + b.offset, b.length);
         return order != 0 ? order < 0 : CompareBytes(names + a.offset, a.length, names + b.offset, b.length) < 0;
     });

@@ -34,6 +34,8 @@ public:
     private:
         enum class Kind : std::uint8_t { File, Directory, LinkToDirectory, Link };
         struct Entry {
+            std::uint64_t head;  // the first 16 folded bytes, big-endian, zero-padded:
+            std::uint64_t tail;  // ordered as numbers, they order as the bytes
             std::uint32_t offset;  // into m_names
             std::uint16_t length;
             Kind kind;
