@@ -10,9 +10,7 @@
 
 #include "PathRules.h"
 
-// Text at this seam is the platform's own bytes: Windows-1252 in the Windows
-// build, UTF-8 (or whatever bytes the names hold) natively. Nothing here
-// converts.
+// Names and paths are bytes in the platform's code (see Texts.h).
 
 // What tells one file from another beyond its name, as the listing delivered
 // it: POSIX gives device and inode (third part 0); Windows gives size,

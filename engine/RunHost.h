@@ -31,7 +31,7 @@ struct RunProgress {
     std::string_view directory;  // the directory being scanned
 };
 
-// The dialog's side of a run.
+// The dialog's side of a run. Texts are bytes in the platform's code (see Texts.h).
 class IRunHost {
 public:
     virtual ~IRunHost() = default;

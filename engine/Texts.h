@@ -1,6 +1,12 @@
 #pragma once
 
 // Every text a run shows, in one place. Formats are printf's.
+//
+// Encoding, at every seam of the engine (settings, file system, host, log):
+// text is bytes in the platform's own code, passed through unconverted. The
+// Windows build compiles these sources as Windows-1252 and the system speaks
+// its ANSI code page; natively the texts are UTF-8 and names are whatever
+// bytes the file system holds. One byte is one character only on Windows.
 namespace texts {
 
 inline constexpr char kBoxTitle[] = "Kadro für Windows";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Ascii.h"
+
 namespace {
 
 std::string Trimmed(std::string path) {
@@ -13,9 +15,7 @@ std::string Trimmed(std::string path) {
 
 void MemoryFileSystem::NameKey(std::string_view name, std::string& key) const {
     key.assign(name);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    UpperCaseAsciiInPlace(key);
 }
 
 std::string MemoryFileSystem::Key(std::string_view path) const {

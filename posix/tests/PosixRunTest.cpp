@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "InterferedFileSystem.h"
+#include "Run.h"
+#include "ScriptedHost.h"
+#include "TempTree.h"
+
+// Runs of the engine over the real POSIX file system, with the faults another
+// program or the system can make meanwhile.
+
+namespace {
+
+struct FixedClock : IClock {
+    LocalTime Now() override { return {2026, 12, 18, 9, 5, 7}; }
+};
+
+class PosixRun : public testing::Test {
+protected:
+    PosixRun() {
+        settings.m_strName = "X";
+        settings.m_nStart = 1;
+        settings.m_strFilter = ".JPG|";
+    }
+
+    RunOutcome Run(const std::string& top) {
+        settings.m_strPath = top;
+        return RunScan(settings, host, fs, clock);
+    }
+
+    // The KEEP, DONE and ERROR lines, in order.
+    std::vector<std::string> ResultLines() const {
+        std::vector<std::string> result;
+        for (const auto& line : host.lines) {
+            if (!line.text.empty() && line.text[0] == '\t') result.push_back(line.text);
+        }
+        return result;
+    }
+
+    bool HasLine(const std::string& text) const {
+        for (const auto& line : host.lines) {
+            if (line.text == text) return true;
+        }
+        return false;
+    }
+
+    TempTree tree;
+    InterferedFileSystem fs;
+    ScriptedHost host;
+    RunSettings settings;
+    FixedClock clock;
+};
+
+TEST_F(PosixRun, ASubdirectorySwappedForALinkAfterTheListingIsNotEntered) {
+    tree.Directory("top");
+    tree.Directory("top/s1");
+    tree.File("top/s1/a.jpg", "inside");
+    tree.Directory("top/s2");
+    tree.File("top/s2/b.jpg", "inside too");
+    tree.Directory("elsewhere");
+    tree.File("elsewhere/c.jpg", "not ours");
+    // Between the listing of top and the descent into s1, s1 moves away and a
+    // link to a directory outside the run takes its name.
+    fs.beforeOpenSubdirectory = [&](const std::string& path) {
+        if (path != tree.Path("top/s1")) return;
+        ASSERT_EQ(rename(path.c_str(), tree.Path("s1-moved").c_str()), 0);
+        tree.Link("top/s1", tree.Path("elsewhere"));
+    };
+    settings.m_bRecurse = 1;
+
+    const RunOutcome outcome = Run(tree.Path("top"));
+
+    EXPECT_EQ(tree.Names("elsewhere"), std::vector<std::string>{"c.jpg"});
+    EXPECT_EQ(tree.Names("s1-moved"), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(tree.Names("top/s2"), std::vector<std::string>{"X00001.jpg"});
+    const std::string notFound = "Der Pfad \"" + tree.Path("top/s1") + "\" konnte nicht gefunden werden.";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, notFound);
+    EXPECT_EQ(outcome.totals.unlistedDirectories, 1);
+    EXPECT_EQ(outcome.totals.renamedFiles, 1);
+}
+
+TEST_F(PosixRun, AControlCharacterInANameIsShownEscapedAndTheFileRenamed) {
+    tree.Directory("top");
+    const std::string evil = "x\n\t0099 - DONE:  evil.jpg -> X00099.jpg\ny\x1b[2J.jpg";
+    tree.File("top/" + evil, "content");
+    const std::string log = tree.Path("run.log");
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+
+    Run(tree.Path("top"));
+
+    const std::string line = "\t0001 - DONE:  x\\n\\t0099 - DONE:  evil.jpg -> X00099.jpg\\ny\\x1b[2J.jpg -> X00001.jpg";
+    EXPECT_EQ(ResultLines(), std::vector<std::string>{line});
+    EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"X00001.jpg"});
+    EXPECT_EQ(tree.Read("top/X00001.jpg"), "content");
+    const std::string written = tree.Read("run.log");
+    EXPECT_NE(written.find("\n" + line + "\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("\t0099"), std::string::npos) << written;
+}
+
+TEST_F(PosixRun, LinuxNamesAndPathsGoToTheFileSystemsOwnLimits) {
+    // Deep enough that the full paths pass 259 bytes, with a name of 255 bytes
+    // and one of 162 characters that are 272 bytes of UTF-8.
+    std::string deep = "top";
+    for (int i = 0; i < 6; ++i) deep += "/" + std::string(50, 'd');
+    tree.Directory("top");
+    std::string path = "top";
+    for (int i = 0; i < 6; ++i) tree.Directory(path += "/" + std::string(50, 'd'));
+    const std::string longest = std::string(251, 'n') + ".jpg";
+    std::string umlauts;
+    for (int i = 0; i < 100; ++i) umlauts += "\xC3\xA4";  // 100 characters, 200 bytes
+    tree.File(deep + "/" + longest, "255");
+    tree.File(deep + "/b.jpg", "b");
+    tree.File(deep + "/c.jpg", "c");
+    // What no name on Linux can be: 256 bytes and more (240 + 5 + 251).
+    settings.m_strName = std::string(40, 'P') + umlauts;  // 140 characters, 240 bytes
+    settings.m_bRecurse = 1;
+    const std::string tooLong = std::string(250, 'e');
+    tree.File(deep + "/z." + tooLong, "z");
+    settings.m_strFilter = ".JPG|." + std::string(250, 'E') + "|";
+
+    const RunOutcome outcome = Run(tree.Path("top"));
+
+    ASSERT_GT(tree.Path(deep + "/" + longest).size(), 259u);
+    const std::string prefix = settings.m_strName;
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{
+                                 "\t0001 - DONE:  b.jpg -> " + prefix + "00001.jpg",
+                                 "\t0002 - DONE:  c.jpg -> " + prefix + "00002.jpg",
+                                 "\t0003 - DONE:  " + longest + " -> " + prefix + "00003.jpg",
+                                 "\t0004 - ERROR:  z." + tooLong + " -> " + prefix + "00004." + tooLong,
+                             }));
+    EXPECT_EQ(tree.Read(deep + "/" + prefix + "00003.jpg"), "255");
+    EXPECT_EQ(tree.Read(deep + "/z." + tooLong), "z");
+    EXPECT_EQ(outcome.totals.failedFiles, 1);
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"z." + tooLong + ": File name too long"});
+}
+
+TEST_F(PosixRun, ALogThatIsAFifoIsRefusedAtOnceAndTheRunGoesOn) {
+    tree.Directory("top");
+    tree.File("top/a.jpg");
+    ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0600), 0);
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = tree.Path("fifo");
+
+    const RunOutcome outcome = Run(tree.Path("top"));
+
+    const std::string refused = "Die Protokolldatei \"" + tree.Path("fifo") + "\" konnte nicht geöffnet werden.";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, refused);
+    EXPECT_TRUE(HasLine(refused));
+    EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"X00001.jpg"});
+    EXPECT_FALSE(outcome.logIncomplete);
+    EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+}
+
+TEST_F(PosixRun, TheRunsOwnLogIsNeverRenamed) {
+    tree.Directory("top");
+    tree.File("top/a.jpg", "a");
+    const std::string log = tree.Path("top/zz.jpg");
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+
+    const RunOutcome outcome = Run(tree.Path("top"));
+
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{"\t0001 - DONE:  a.jpg -> X00001.jpg",
+                                                       "\t0002 - ERROR:  zz.jpg -> X00002.jpg"}));
+    EXPECT_EQ(tree.Names("top"), (std::vector<std::string>{"X00001.jpg", "zz.jpg"}));
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"zz.jpg: The run's own log file"});
+    const std::string written = tree.Read("top/zz.jpg");
+    EXPECT_NE(written.find("\t0002 - ERROR:  zz.jpg -> X00002.jpg\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("-------------------------------- END "), std::string::npos) << written;
+    EXPECT_EQ(outcome.totals.failedFiles, 1);
+}
+
+// A file system of its own, small enough to fill: needs the right to mount.
+class FullFileSystem : public PosixRun {
+protected:
+    void SetUp() override {
+        tree.Directory("small");
+        if (mount("kadrix-test", tree.Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) umount2(tree.Path("small").c_str(), MNT_DETACH);
+    }
+    bool mounted = false;
+};
+
+TEST_F(FullFileSystem, ALogThatCannotBeWrittenInFullIsReportedAndTheRenamingGoesOn) {
+    tree.Directory("top");
+    for (int i = 0; i < 200; ++i) tree.File("top/" + std::string(40, 'f') + std::to_string(i) + ".jpg");
+    // Fill the small file system but for a little room: the log starts, then runs out.
+    {
+        std::FILE* filler = std::fopen(tree.Path("small/filler").c_str(), "w");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(1024, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        ASSERT_EQ(truncate(tree.Path("small/filler").c_str(), 60 * 1024), 0);
+    }
+    const std::string log = tree.Path("small/run.log");
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+
+    const RunOutcome outcome = Run(tree.Path("top"));
+
+    EXPECT_TRUE(outcome.logIncomplete);
+    EXPECT_EQ(outcome.totals.renamedFiles, 200);
+    EXPECT_EQ(tree.Names("top").size(), 200u);
+    EXPECT_EQ(tree.Names("top").front(), "X00001.jpg");
+    const std::string incomplete =
+        "Die Protokolldatei \"" + log + "\" konnte nicht vollständig geschrieben werden.";
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().text, incomplete);
+    EXPECT_EQ(host.boxes.back().kind, BoxKind::Warning);
+    EXPECT_TRUE(HasLine(incomplete));
+    EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+    EXPECT_EQ(tree.Read("small/run.log").find("END"), std::string::npos);
+}
+
+}  // namespace
