@@ -83,10 +83,13 @@ private:
 
     void PlanBatch(std::size_t first, long long& counter);
     void RollBack(std::size_t fromEntry);
-    // Makes the rename of a file whose batch went astray, deciding again until
-    // the file has its line.
-    void Settle(Decision decision, RenameResult result, std::string& reason, long long& counter,
-                ScanTotals& totals, int& renamed);
+    // Makes the batch's renames in order, up to the first that goes otherwise
+    // than planned; returns the index of the first file not yet handled.
+    std::size_t CarryOutBatch(long long& counter, ScanTotals& totals);
+    // False when a rename went otherwise than planned (m_result says how).
+    bool CarryOut(const Decision& decision, ScanTotals& totals);
+    // After a rename that went astray, decides again until the file has its line.
+    void Settle(Decision decision, long long& counter, ScanTotals& totals);
     RenameResult Rename(std::string& reason);
     void Record(long long n);
 
@@ -111,6 +114,9 @@ private:
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
     std::vector<Planned> m_batch;
+    int m_renamed = 0;                           // files renamed in this directory
+    RenameResult m_result = RenameResult::Done;  // of the last rename
+    std::string m_reason;                        // of the last failed rename
     bool m_prefixShownEscaped;
 
     // The file being decided.
@@ -260,18 +266,17 @@ void DirectoryScan::RollBack(std::size_t fromEntry) {
     }
 }
 
-void DirectoryScan::Settle(Decision decision, RenameResult result, std::string& reason, long long& counter,
-                           ScanTotals& totals, int& renamed) {
-    for (;;) {
+void DirectoryScan::Settle(Decision decision, long long& counter, ScanTotals& totals) {
+    for (RenameResult result = m_result;;) {
         if (result == RenameResult::Done) {
             m_view.Remove(m_oldName);
             m_view.MarkTaken(m_extension, decision.number);
             EmitDone(decision.number);
-            ++renamed;
+            ++m_renamed;
             break;
         }
         if (result == RenameResult::Failed) {
-            EmitError(decision.number, reason, totals);
+            EmitError(decision.number, m_reason, totals);
             break;
         }
         // The name appeared after the listing: now it is taken.
@@ -288,50 +293,60 @@ void DirectoryScan::Settle(Decision decision, RenameResult result, std::string& 
         Record(decision.number);
         if (m_env.journal != nullptr) m_env.journal->Commit();
         ComposeNewName(decision.number);
-        result = Rename(reason);
+        result = Rename(m_reason);
     }
     counter = decision.nextCounter;
 }
 
 int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
-    int renamed = 0;
-    std::string reason;
+    m_renamed = 0;
     for (std::size_t next = 0; next < m_files.size() && !totals.stopped;) {
         PlanBatch(next, counter);
-        for (std::size_t entry = 0; entry < m_batch.size(); ++entry) {
-            const Planned& planned = m_batch[entry];
-            Select(m_files[planned.file]);
-            next = planned.file + 1;
-            const Decision& decision = planned.decision;
-            if (decision.kind == Decision::Kind::Keep) {
-                Emit(decision);
-            } else if (decision.kind == Decision::Kind::Error) {
-                EmitError(decision.number, decision.reason, totals);
-            } else {
-                ComposeNewName(decision.number);
-                const RenameResult result = Rename(reason);
-                if (result == RenameResult::Done) {
-                    EmitDone(decision.number);
-                    ++renamed;
-                } else {
-                    // The plan after this file assumed this rename: plan again.
-                    RollBack(entry);
-                    counter = planned.counterBefore;
-                    Select(m_files[planned.file]);
-                    Settle(decision, result, reason, counter, totals, renamed);
-                    entry = m_batch.size();
-                }
-            }
-            if (entry < m_batch.size()) counter = decision.nextCounter;
-            ++totals.filesHandled;
-            m_env.host.ShowProgress({totals.filesHandled, m_path});
-            if (m_env.host.StopRequested()) {
-                totals.stopped = true;
-                break;
-            }
-        }
+        next = CarryOutBatch(counter, totals);
     }
-    return renamed;
+    return m_renamed;
+}
+
+std::size_t DirectoryScan::CarryOutBatch(long long& counter, ScanTotals& totals) {
+    for (std::size_t entry = 0; entry < m_batch.size(); ++entry) {
+        const Planned& planned = m_batch[entry];
+        Select(m_files[planned.file]);
+        const bool asPlanned = CarryOut(planned.decision, totals);
+        if (asPlanned) {
+            counter = planned.decision.nextCounter;
+        } else {
+            // The plan after this file assumed this rename: take it back, and
+            // let this file settle from where it stood.
+            RollBack(entry);
+            counter = planned.counterBefore;
+            Select(m_files[planned.file]);
+            Settle(planned.decision, counter, totals);
+        }
+        ++totals.filesHandled;
+        m_env.host.ShowProgress({totals.filesHandled, m_path});
+        if (m_env.host.StopRequested()) totals.stopped = true;
+        if (!asPlanned || totals.stopped) return planned.file + 1;
+    }
+    return m_batch.back().file + 1;
+}
+
+bool DirectoryScan::CarryOut(const Decision& decision, ScanTotals& totals) {
+    switch (decision.kind) {
+    case Decision::Kind::Keep:
+        Emit(decision);
+        return true;
+    case Decision::Kind::Error:
+        EmitError(decision.number, decision.reason, totals);
+        return true;
+    case Decision::Kind::Rename:
+        break;
+    }
+    ComposeNewName(decision.number);
+    m_result = Rename(m_reason);
+    if (m_result != RenameResult::Done) return false;
+    EmitDone(decision.number);
+    ++m_renamed;
+    return true;
 }
 
 void DirectoryScan::WriteLine() {

@@ -1,5 +1,8 @@
 #include <climits>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "Protocol.h"
@@ -325,6 +328,109 @@ TEST_F(ScanTest, ARootDirectoryGivesPathsWithOneBackslash) {
     Run();
     EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  a.jpg -> X00001.jpg"}));
     EXPECT_TRUE(fs.Exists("D:\\X00001.jpg"));
+}
+
+// A journal that checks the promise it is given: every rename it hears of is
+// committed before the rename is made.
+class CheckingJournal : public IRunJournal {
+public:
+    explicit CheckingJournal(MemoryFileSystem& fs) : m_fs(fs) {}
+
+    bool Begin(const RunSettings&, const LocalTime&, const std::string& top) override {
+        begun = top;
+        return true;
+    }
+    void Add(std::string_view directory, std::string_view oldName, std::string_view newName,
+             const FileIdentity&) override {
+        pending.push_back({std::string(directory) + std::string(oldName), std::string(directory) + std::string(newName)});
+    }
+    bool Commit() override {
+        ++commits;
+        for (const auto& [from, to] : pending) {
+            // Not made yet: the file still has its old name.
+            EXPECT_TRUE(m_fs.Exists(from)) << from;
+            committed.insert(from + " -> " + to);
+        }
+        pending.clear();
+        return true;
+    }
+    bool End(const ScanTotals& totals, const LocalTime&) override {
+        ended = totals.renamedFiles;
+        return true;
+    }
+    std::string FailureMessage() const override { return "journal failed"; }
+
+    std::string begun;
+    int ended = -1;
+    int commits = 0;
+    std::vector<std::pair<std::string, std::string>> pending;
+    std::set<std::string> committed;
+
+private:
+    MemoryFileSystem& m_fs;
+};
+
+TEST_F(ScanTest, EveryRenameIsCommittedToTheJournalBeforeItIsMade) {
+    // More files than one batch, with a rename refused and a target that
+    // appears halfway, so that the plan is made again from there.
+    Names names;
+    for (int i = 0; i < 1200; ++i) names.push_back("f" + std::to_string(i) + ".jpg");
+    AddFiles("C:\\F", names);
+    fs.FailRenamesTo("C:\\F\\X00300.jpg");
+    fs.AppearOnRename("C:\\F\\X00700.jpg");
+    CheckingJournal journal(fs);
+
+    const RunOutcome outcome = RunScan(settings, host, fs, clock, &journal);
+
+    EXPECT_EQ(journal.begun, "C:\\F");
+    EXPECT_EQ(journal.ended, 1199);
+    EXPECT_TRUE(journal.pending.empty());
+    EXPECT_EQ(outcome.totals.renamedFiles, 1199);
+    EXPECT_LT(journal.commits, 10);  // in batches, not one write per file
+    int done = 0;
+    for (const std::string& line : ResultLines()) {
+        const std::size_t at = line.find(" - DONE:  ");
+        if (at == std::string::npos) continue;
+        const std::string pair = line.substr(at + 10);
+        const std::string from = "C:\\F\\" + pair.substr(0, pair.find(" -> "));
+        const std::string to = "C:\\F\\" + pair.substr(pair.find(" -> ") + 4);
+        EXPECT_EQ(journal.committed.count(from + " -> " + to), 1u) << line;
+        EXPECT_TRUE(fs.Exists(to)) << line;
+        ++done;
+    }
+    EXPECT_EQ(done, 1199);
+    // The numbers run on as without a journal: 300 used up by the error, 700 taken.
+    EXPECT_EQ(ResultLines()[299], "\t0300 - ERROR:  f299.jpg -> X00300.jpg");
+    EXPECT_EQ(ResultLines()[699], "\t0701 - DONE:  f699.jpg -> X00701.jpg");
+    EXPECT_EQ(ResultLines().back(), "\t1201 - DONE:  f1199.jpg -> X01201.jpg");
+}
+
+TEST_F(ScanTest, ASimulationWritesNoJournal) {
+    AddFiles("C:\\F", {"a.jpg"});
+    settings.m_bSimulate = 1;
+    CheckingJournal journal(fs);
+    RunScan(settings, host, fs, clock, &journal);
+    EXPECT_EQ(journal.begun, "");
+    EXPECT_EQ(journal.commits, 0);
+}
+
+TEST_F(ScanTest, AStopAfterAFileEndsTheRunWithItsSummary) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg", "c.jpg"});
+    AddFiles("C:\\F\\sub", {"d.jpg"});
+    settings.m_bRecurse = 1;
+    settings.m_bCloseAfterScan = 1;
+    host.stopWhen = [&] { return host.lastFilesHandled == 2; };
+
+    const RunOutcome outcome = Run();
+
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  a.jpg -> X00001.jpg", "\t0002 - DONE:  b.jpg -> X00002.jpg"}));
+    EXPECT_EQ(host.Texts().back(), "RENAMED FILES: 2");
+    EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    EXPECT_EQ(host.endCalls, 0);
+    EXPECT_TRUE(fs.Exists("C:\\F\\c.jpg"));
+    EXPECT_TRUE(fs.Exists("C:\\F\\sub\\d.jpg"));
+    EXPECT_EQ(host.lastFilesHandled, 2);
 }
 
 }  // namespace
