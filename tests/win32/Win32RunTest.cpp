@@ -170,4 +170,18 @@ TEST_F(Win32RunTest, RecursiveRunRenamesTheTreeAndDoesNotFollowALink) {
     EXPECT_TRUE(Listed("EXAMINED PATHS: 4"));
 }
 
+// The open log cannot be renamed here: it gets the ERROR line that the POSIX
+// build gives its own log too, and stays whole.
+TEST_F(Win32RunTest, TheRunsOwnLogIsNeverRenamed) {
+    WriteFile(dir / "a.jpg", "a");
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = dir / "zz.jpg";
+    const RunOutcome outcome = Scan(dir.Path());
+    EXPECT_TRUE(Listed("\t0001 - DONE:  a.jpg -> X00001.jpg"));
+    EXPECT_TRUE(Listed("\t0002 - ERROR:  zz.jpg -> X00002.jpg"));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"X00001.jpg", "zz.jpg"}));
+    EXPECT_EQ(Count(ReadFile(dir / "zz.jpg"), "-------------------------------- END "), 1u);
+    EXPECT_EQ(outcome.totals.failedFiles, 1);
+}
+
 }  // namespace
