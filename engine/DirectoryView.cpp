@@ -72,8 +72,13 @@ bool DirectoryView::Key(ExtensionId extension, long long number, std::uint64_t& 
 }
 
 DirectoryView::ExtensionId DirectoryView::FoldedExtension(std::string_view foldedExtension) {
+    // The names of a directory mostly share one extension.
+    if (m_hasLastFolded && foldedExtension == m_lastFolded) return m_lastFoldedId;
     const auto [it, added] =
         m_extensions.try_emplace(std::string(foldedExtension), static_cast<ExtensionId>(m_extensions.size()));
+    m_lastFolded.assign(foldedExtension);
+    m_lastFoldedId = it->second;
+    m_hasLastFolded = true;
     return it->second;
 }
 
@@ -138,4 +143,5 @@ void DirectoryView::Clear() {
     m_taken.Clear();
     std::unordered_map<std::string, ExtensionId>().swap(m_extensions);
     m_hasLastExtension = false;
+    m_hasLastFolded = false;
 }

@@ -68,5 +68,8 @@ private:
     std::string m_lastExtension;                                // as asked last, unfolded
     ExtensionId m_lastExtensionId = 0;
     bool m_hasLastExtension = false;
+    std::string m_lastFolded;  // as folded last
+    ExtensionId m_lastFoldedId = 0;
+    bool m_hasLastFolded = false;
     std::string m_key;  // scratch, so a lookup allocates nothing
 };
