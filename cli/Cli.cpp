@@ -4,6 +4,18 @@
 #include "ConsoleHost.h"
 #include "Run.h"
 
+namespace {
+
+int ExitStatus(const RunOutcome& outcome, const ConsoleHost& host) {
+    if (!outcome.completed || outcome.stopped) return kExitCancelled;
+    const ScanTotals& totals = outcome.totals;
+    const bool trouble = totals.failedFiles > 0 || totals.unlistedDirectories > 0 || outcome.logIncomplete ||
+                         outcome.journalIncomplete || host.ProtocolIncomplete();
+    return trouble ? kExitTrouble : kExitCompleted;
+}
+
+}  // namespace
+
 int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliStreams& streams) {
     CommandLine commandLine = ParseCommandLine(argc, argv, platform.rules);
     switch (commandLine.action) {
@@ -20,10 +32,8 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
         break;
     }
 
-    ConsoleHost host(streams.in, streams.out, streams.err);
+    ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
     const RunOutcome outcome = RunScan(commandLine.settings, host, platform.fileSystem, platform.clock);
     host.Finish();
-    if (!outcome.completed) return kExitCancelled;
-    if (outcome.totals.failedFiles > 0 || outcome.totals.unlistedDirectories > 0) return kExitTrouble;
-    return kExitCompleted;
+    return ExitStatus(outcome, host);
 }

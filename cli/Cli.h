@@ -2,19 +2,23 @@
 
 #include <cstdio>
 
+#include "CliConsole.h"
 #include "CommandLine.h"
 #include "FileSystem.h"
 #include "RunHost.h"
 
 // Exit statuses.
 inline constexpr int kExitCompleted = 0;   // every rename succeeded
-inline constexpr int kExitTrouble = 1;     // an ERROR line, or a directory not listed
-inline constexpr int kExitCancelled = 2;   // cancelled, or a wrong command line
+// An ERROR line, a directory not listed, or a log, journal or protocol not
+// written in full.
+inline constexpr int kExitTrouble = 1;
+inline constexpr int kExitCancelled = 2;   // cancelled, stopped, or a wrong command line
 
 struct CliPlatform {
     IFileSystem& fileSystem;
     IClock& clock;
     CommandLineRules rules;
+    CliConsole console = {};
 };
 
 struct CliStreams {

@@ -46,6 +46,17 @@ inline constexpr char kDirectoryTooLong[] = "kadrix-cli: DIRECTORY takes at most
 inline constexpr char kDerivedNameTooLong[] =
     "kadrix-cli: the name derived from DIRECTORY takes at most %d characters, not %d; give one with '--name'";
 
+// A run on the console.
+// The progress line: the files handled so far, then the directory being scanned.
+inline constexpr char kProgress[] = "Scanning... %lld files, ";
+// Why a file of an ERROR line was not renamed: old name, new name, directory,
+// the system's reason; the second form when there is no reason to give.
+inline constexpr char kRenameFailed[] = "kadrix-cli: could not rename '%s' to '%s' in '%s': %s";
+inline constexpr char kRenameFailedNoReason[] = "kadrix-cli: could not rename '%s' to '%s' in '%s'";
+inline constexpr char kNullDeviceNotOpened[] = "kadrix-cli: /dev/null could not be opened: %s";
+inline constexpr char kProtocolIncomplete[] =
+    "kadrix-cli: the protocol could not be written in full to standard output: %s";
+
 // What each option with a value takes, for the messages above.
 inline constexpr char kNameValue[] = "a NAME of at most 200 characters";
 inline constexpr char kStartValue[] = "a NUMBER from 0 to 2000000000";

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Characters.h"
 #include "CliTexts.h"
 #include "Format.h"
 
@@ -33,13 +34,6 @@ constexpr OptionSpec kOptions[] = {
     {'h', "help", false, Option::Help},
     {'V', "version", false, Option::Version},
 };
-
-int CountCharacters(std::string_view text, bool utf8) {
-    if (!utf8) return static_cast<int>(text.size());
-    int count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
-}
 
 // Plain decimal digits with an optional sign, in range.
 bool ReadStart(std::string_view text, int& start) {

@@ -1,5 +1,11 @@
 #include "ConsoleHost.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "CliTexts.h"
+#include "Format.h"
+
 namespace {
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -13,20 +19,68 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+ConsoleHost::ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err, const CliConsole& console, bool utf8)
+    : m_in(in),
+      m_out(out),
+      m_err(err),
+      m_interrupted(console.interrupted),
+      m_outputIsTerminal(console.outputIsTerminal) {
+    if (console.errorColumns != nullptr && console.milliseconds != nullptr) {
+        m_progress.emplace(err, console.errorColumns, console.milliseconds, utf8);
+    }
+}
+
 void ConsoleHost::AppendLine(const std::string& text, bool) {
+    if (m_outFailed) return;
+    // The protocol's lines scroll above the progress line.
+    if (m_outputIsTerminal && m_progress) m_progress->Clear();
     // Standard output is fully buffered: a run of many files writes in blocks.
-    std::fwrite(text.data(), 1, text.size(), m_out);
-    std::fputc('\n', m_out);
+    if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() || std::fputc('\n', m_out) == EOF) {
+        NoteOutputFailure();
+    }
+}
+
+void ConsoleHost::ShowProgress(const RunProgress& progress) {
+    if (!m_progress || !m_progress->Due()) return;
+    // The protocol's lines so far go first, or they would land on the progress line.
+    if (m_outputIsTerminal) FlushOutput();
+    m_progress->Draw(progress);
 }
 
 BoxAnswer ConsoleHost::ShowMessage(const std::string& text, const std::string&, BoxKind kind) {
+    if (kind == BoxKind::Question && StopRequested()) return BoxAnswer::No;
     // What the protocol holds so far comes first on a terminal.
-    std::fflush(m_out);
+    FlushOutput();
+    WriteMessage(text);
+    if (kind != BoxKind::Question) return BoxAnswer::Ok;
+    const bool yes = IsYes(ReadLine());
+    // Ctrl+C while the answer was awaited takes it back.
+    return yes && !StopRequested() ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void ConsoleHost::ExplainError(std::string_view directory, std::string_view oldName, std::string_view newName,
+                               const std::string& reason) {
+    const std::string from(oldName), to(newName), in(directory);
+    FlushOutput();
+    WriteMessage(reason.empty()
+                     ? Format(clitexts::kRenameFailedNoReason, from.c_str(), to.c_str(), in.c_str())
+                     : Format(clitexts::kRenameFailed, from.c_str(), to.c_str(), in.c_str(), reason.c_str()));
+}
+
+void ConsoleHost::WriteMessage(const std::string& text) {
+    if (m_progress) m_progress->Clear();
     std::fputs(text.c_str(), m_err);
     std::fputc('\n', m_err);
     std::fflush(m_err);
-    if (kind != BoxKind::Question) return BoxAnswer::Ok;
-    return IsYes(ReadLine()) ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void ConsoleHost::FlushOutput() {
+    if (!m_outFailed && (std::fflush(m_out) != 0 || std::ferror(m_out))) NoteOutputFailure();
+}
+
+void ConsoleHost::NoteOutputFailure() {
+    m_outFailed = true;
+    m_outError = errno;
 }
 
 std::string ConsoleHost::ReadLine() {
@@ -48,10 +102,8 @@ bool ConsoleHost::IsYes(std::string_view answer) {
 }
 
 void ConsoleHost::Finish() {
-    std::fflush(m_out);
-    if (!m_status.empty()) {
-        std::fputs(m_status.c_str(), m_err);
-        std::fputc('\n', m_err);
-    }
-    std::fflush(m_err);
+    FlushOutput();
+    if (m_progress) m_progress->Clear();
+    if (m_outFailed) WriteMessage(Format(clitexts::kProtocolIncomplete, std::strerror(m_outError)));
+    if (!m_status.empty()) WriteMessage(m_status);
 }
