@@ -23,34 +23,42 @@ ConsoleHost::ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err, const Cl
     : m_in(in),
       m_out(out),
       m_err(err),
-      m_interrupted(console.interrupted),
-      m_outputIsTerminal(console.outputIsTerminal) {
+      m_interrupted(console.interrupted) {
     if (console.errorColumns != nullptr && console.milliseconds != nullptr) {
         m_progress.emplace(err, console.errorColumns, console.milliseconds, utf8);
+        m_sharedTerminal = console.outputIsTerminal;
     }
 }
 
 void ConsoleHost::AppendLine(const std::string& text, bool) {
     if (m_outFailed) return;
-    // The protocol's lines scroll above the progress line.
-    if (m_outputIsTerminal && m_progress) m_progress->Clear();
+    if (m_sharedTerminal) MakeRoomOnTerminal(text.size() + 1);
     // Standard output is fully buffered: a run of many files writes in blocks.
     if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() || std::fputc('\n', m_out) == EOF) {
         NoteOutputFailure();
     }
 }
 
+void ConsoleHost::MakeRoomOnTerminal(std::size_t bytes) {
+    if (m_unflushedBytes + bytes > kTerminalBatch) {
+        m_progress->Clear();
+        FlushOutput();
+    }
+    m_unflushedBytes += bytes;
+}
+
 void ConsoleHost::ShowProgress(const RunProgress& progress) {
     if (!m_progress || !m_progress->Due()) return;
-    // The protocol's lines so far go first, or they would land on the progress line.
-    if (m_outputIsTerminal) FlushOutput();
+    // The protocol's lines so far go above the progress line.
+    if (m_sharedTerminal && m_unflushedBytes > 0) {
+        m_progress->Clear();
+        FlushOutput();
+    }
     m_progress->Draw(progress);
 }
 
 BoxAnswer ConsoleHost::ShowMessage(const std::string& text, const std::string&, BoxKind kind) {
     if (kind == BoxKind::Question && StopRequested()) return BoxAnswer::No;
-    // What the protocol holds so far comes first on a terminal.
-    FlushOutput();
     WriteMessage(text);
     if (kind != BoxKind::Question) return BoxAnswer::Ok;
     const bool yes = IsYes(ReadLine());
@@ -61,14 +69,16 @@ BoxAnswer ConsoleHost::ShowMessage(const std::string& text, const std::string&, 
 void ConsoleHost::ExplainError(std::string_view directory, std::string_view oldName, std::string_view newName,
                                const std::string& reason) {
     const std::string from(oldName), to(newName), in(directory);
-    FlushOutput();
     WriteMessage(reason.empty()
                      ? Format(clitexts::kRenameFailedNoReason, from.c_str(), to.c_str(), in.c_str())
                      : Format(clitexts::kRenameFailed, from.c_str(), to.c_str(), in.c_str(), reason.c_str()));
 }
 
 void ConsoleHost::WriteMessage(const std::string& text) {
+    // On a terminal the progress line makes way, and what the protocol holds
+    // so far comes first.
     if (m_progress) m_progress->Clear();
+    FlushOutput();
     std::fputs(text.c_str(), m_err);
     std::fputc('\n', m_err);
     std::fflush(m_err);
@@ -76,6 +86,7 @@ void ConsoleHost::WriteMessage(const std::string& text) {
 
 void ConsoleHost::FlushOutput() {
     if (!m_outFailed && (std::fflush(m_out) != 0 || std::ferror(m_out))) NoteOutputFailure();
+    m_unflushedBytes = 0;
 }
 
 void ConsoleHost::NoteOutputFailure() {
@@ -102,8 +113,8 @@ bool ConsoleHost::IsYes(std::string_view answer) {
 }
 
 void ConsoleHost::Finish() {
-    FlushOutput();
     if (m_progress) m_progress->Clear();
+    FlushOutput();
     if (m_outFailed) WriteMessage(Format(clitexts::kProtocolIncomplete, std::strerror(m_outError)));
     if (!m_status.empty()) WriteMessage(m_status);
 }

@@ -50,6 +50,12 @@ public:
     static bool IsYes(std::string_view answer);
 
 private:
+    // Protocol lines on the terminal of the progress line reach it in batches,
+    // each once the progress line is cleared. A batch is smaller than any
+    // stdio buffer, so stdio never writes one out on its own, over the line.
+    static constexpr std::size_t kTerminalBatch = 4096;
+    void MakeRoomOnTerminal(std::size_t bytes);
+
     std::string ReadLine();
     void FlushOutput();
     void NoteOutputFailure();
@@ -61,8 +67,9 @@ private:
     std::FILE* m_err;
     std::string m_status;
     const std::atomic<bool>* m_interrupted;
-    bool m_outputIsTerminal;
     std::optional<ProgressLine> m_progress;  // when standard error is a terminal
+    bool m_sharedTerminal = false;           // standard output shows on it too
+    std::size_t m_unflushedBytes = 0;        // of the protocol, since the last flush
     bool m_outFailed = false;
     int m_outError = 0;  // errno of the failed write
 };

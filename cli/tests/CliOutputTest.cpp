@@ -17,35 +17,6 @@ namespace {
 // small pipe hold together, so a pipe's writer must block before the end.
 constexpr int kFiles = 3000;
 
-void Redirect(int fd, const std::string& path, int flags) {
-    const int opened = open(path.c_str(), flags, 0644);
-    if (opened < 0 || dup2(opened, fd) < 0) _exit(126);
-    if (opened != fd) close(opened);
-}
-
-// A pipe that holds one page.
-struct SmallPipe {
-    SmallPipe() {
-        if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << std::strerror(errno);
-        fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    }
-    ~SmallPipe() {
-        Close(0);
-        Close(1);
-    }
-    void Close(int end) {
-        if (ends[end] >= 0) close(ends[end]);
-        ends[end] = -1;
-    }
-    std::string ReadLine() {
-        std::string line;
-        char c;
-        while (read(ends[0], &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-    int ends[2] = {-1, -1};
-};
-
 std::string Incomplete(int error) {
     return "kadrix-cli: the protocol could not be written in full to standard output: " +
            std::string(std::strerror(error)) + "\n";

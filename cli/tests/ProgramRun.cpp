@@ -1,10 +1,16 @@
 #include "ProgramRun.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <regex>
 
 namespace {
@@ -40,6 +46,53 @@ int WaitForProgram(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void Redirect(int fd, const std::string& path, int flags) {
+    const int opened = open(path.c_str(), flags, 0644);
+    if (opened < 0 || dup2(opened, fd) < 0) _exit(126);
+    if (opened != fd) close(opened);
+}
+
+SmallPipe::SmallPipe() {
+    if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+}
+
+SmallPipe::~SmallPipe() {
+    Close(0);
+    Close(1);
+}
+
+void SmallPipe::Close(int end) {
+    if (ends[end] >= 0) close(ends[end]);
+    ends[end] = -1;
+}
+
+std::string SmallPipe::ReadLine() {
+    std::string line;
+    char c;
+    while (read(ends[0], &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+std::string SmallPipe::ReadAll() {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
+bool SmallPipe::WaitUntilFull() {
+    const int capacity = fcntl(ends[0], F_GETPIPE_SZ);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        int held = 0;
+        if (capacity <= 0 || ioctl(ends[0], FIONREAD, &held) != 0) return false;
+        if (held >= capacity) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 Photos::Photos(TempTree& tree, const std::string& directory, int count_) : path(tree.Path(directory)), count(count_) {
     tree.Directory(directory);
     for (int i = 0; i < count; ++i) tree.File(directory + "/" + Numbered("f%04d.jpg", i));
@@ -61,7 +114,7 @@ std::string Photos::ResultLines(int renamed) const {
 }
 
 std::string Photos::Protocol(const std::string& log, int renamed) const {
-    return "LOGFILE: " + log + "\n\nPATH: " + path + "\nSTART: 00000\n\n" + ResultLines(renamed) +
+    return (log.empty() ? "" : "LOGFILE: " + log + "\n") + "\nPATH: " + path + "\nSTART: 00000\n\n" + ResultLines(renamed) +
            "\nEXAMINED PATHS: 0\nRENAMABLE FILES: " + std::to_string(count) +
            "\nRENAMED FILES: " + std::to_string(renamed) + "\n";
 }

@@ -17,6 +17,26 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::function<voi
 // The child's exit status, or 128 plus the signal that ended it.
 int WaitForProgram(pid_t child);
 
+// Opens path on fd in the child; ends the child when it cannot.
+void Redirect(int fd, const std::string& path, int flags);
+
+// A pipe that holds one page, so that its writer blocks early. Both ends are
+// closed on exec; a child takes one by duplicating it.
+struct SmallPipe {
+    SmallPipe();
+    ~SmallPipe();
+    SmallPipe(const SmallPipe&) = delete;
+    SmallPipe& operator=(const SmallPipe&) = delete;
+
+    void Close(int end);
+    std::string ReadLine();
+    std::string ReadAll();
+    // Waits until the pipe holds all it can; false when it does not within a minute.
+    bool WaitUntilFull();
+
+    int ends[2] = {-1, -1};
+};
+
 // A directory of the tree with files f0000.jpg, f0001.jpg, ... and what a
 // run with "-N x" and a log makes of them.
 struct Photos {
@@ -26,8 +46,8 @@ struct Photos {
     std::vector<std::string> NamesAfter(int renamed) const;
     // The result lines of the first renamed files, each with its line break.
     std::string ResultLines(int renamed) const;
-    // The protocol on standard output, and the log with its times left out
-    // (see WithoutTimes).
+    // The protocol on standard output (log empty: a run without one), and
+    // the log with its times left out (see WithoutTimes).
     std::string Protocol(const std::string& log, int renamed) const;
     std::string Log(int renamed) const;
 
