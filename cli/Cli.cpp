@@ -4,18 +4,6 @@
 #include "ConsoleHost.h"
 #include "Run.h"
 
-namespace {
-
-int ExitStatus(const RunOutcome& outcome, const ConsoleHost& host) {
-    if (!outcome.completed || outcome.stopped) return kExitCancelled;
-    const ScanTotals& totals = outcome.totals;
-    const bool trouble = totals.failedFiles > 0 || totals.unlistedDirectories > 0 || outcome.logIncomplete ||
-                         outcome.journalIncomplete || host.ProtocolIncomplete();
-    return trouble ? kExitTrouble : kExitCompleted;
-}
-
-}  // namespace
-
 int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliStreams& streams) {
     CommandLine commandLine = ParseCommandLine(argc, argv, platform.rules);
     switch (commandLine.action) {
@@ -35,5 +23,13 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
     const RunOutcome outcome = RunScan(commandLine.settings, host, platform.fileSystem, platform.clock);
     host.Finish();
-    return ExitStatus(outcome, host);
+    return ExitStatusOfRun(outcome, host.ProtocolIncomplete());
+}
+
+int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete) {
+    if (!outcome.completed || outcome.stopped) return kExitCancelled;
+    const ScanTotals& totals = outcome.totals;
+    const bool trouble = totals.failedFiles > 0 || totals.unlistedDirectories > 0 || outcome.logIncomplete ||
+                         outcome.journalIncomplete || protocolIncomplete;
+    return trouble ? kExitTrouble : kExitCompleted;
 }

@@ -5,6 +5,7 @@
 #include "CliConsole.h"
 #include "CommandLine.h"
 #include "FileSystem.h"
+#include "Run.h"
 #include "RunHost.h"
 
 // Exit statuses.
@@ -30,3 +31,7 @@ struct CliStreams {
 // kadrix-cli: one run of the engine with the settings of the command line.
 // Returns the exit status.
 int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliStreams& streams);
+
+// The exit status of a run that ended as outcome says; protocolIncomplete
+// when standard output could not take the whole protocol.
+int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete);
