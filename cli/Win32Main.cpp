@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Cli.h"
+#include "ConsoleCodePage.h"
 #include "Win32Clock.h"
 #include "Win32FileSystem.h"
 
@@ -41,27 +42,6 @@ int ErrorColumns() {
 }
 
 long long TickMilliseconds() { return static_cast<long long>(GetTickCount64()); }
-
-// A console shows the program's bytes in its output code page, by default the
-// OEM one, in which the umlauts are other characters. For as long as it
-// lives, the console shows them as the program's code page; bytes through a
-// pipe or into a file are not touched by it.
-class ConsoleOutputCodePage {
-public:
-    explicit ConsoleOutputCodePage(UINT codePage) : m_previous(GetConsoleOutputCP()) {
-        // 0: no console to set.
-        if (m_previous != 0 && m_previous != codePage) m_changed = SetConsoleOutputCP(codePage) != 0;
-    }
-    ~ConsoleOutputCodePage() {
-        if (m_changed) SetConsoleOutputCP(m_previous);
-    }
-    ConsoleOutputCodePage(const ConsoleOutputCodePage&) = delete;
-    ConsoleOutputCodePage& operator=(const ConsoleOutputCodePage&) = delete;
-
-private:
-    UINT m_previous;
-    bool m_changed = false;
-};
 
 }  // namespace
 
