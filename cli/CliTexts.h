@@ -25,12 +25,15 @@ inline constexpr char kUsage[] =
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
-    "The protocol goes to standard output; messages, questions and the status\n"
-    "line to standard error. A question reads one line from standard input:\n"
-    "y, yes, j or ja is Yes, anything else No.\n"
+    "The protocol goes to standard output; messages, the reason for each file\n"
+    "that could not be renamed, questions and the status line to standard error,\n"
+    "and on a terminal a line that shows how far the run is. A question reads\n"
+    "one line from standard input: y, yes, j or ja is Yes, anything else No.\n"
+    "Ctrl+C stops the run after the file being renamed.\n"
     "Exit status: 0 when every rename succeeded, 1 when a file could not be\n"
-    "renamed or a directory could not be listed, 2 when the run was cancelled or\n"
-    "the command line was wrong.\n";
+    "renamed, a directory could not be listed, or the log or the protocol could\n"
+    "not be written in full, 2 when the run was cancelled or stopped or the\n"
+    "command line was wrong.\n";
 
 inline constexpr char kVersion[] = "kadrix-cli %s\n";
 
