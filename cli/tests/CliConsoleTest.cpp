@@ -5,8 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -84,18 +85,39 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args, int columns, boo
     return run;
 }
 
-// The text between carriage returns that the progress line was drawn with.
+constexpr std::string_view kFrameStart = "\rScanning... ";
+
+// The texts the progress line was drawn with, and the terminal without them
+// and without the blanks that cleared them.
 std::vector<std::string> Frames(const std::string& terminal) {
     std::vector<std::string> frames;
-    static const std::regex frame("\rScanning\\.\\.\\. [^\r\n]*");
-    for (std::sregex_iterator it(terminal.begin(), terminal.end(), frame), end; it != end; ++it) {
-        frames.push_back(it->str().substr(1));
+    for (std::size_t at = terminal.find(kFrameStart); at != std::string::npos; at = terminal.find(kFrameStart, at + 1)) {
+        frames.push_back(terminal.substr(at + 1, terminal.find_first_of("\r\n", at + 1) - at - 1));
     }
     return frames;
 }
 
+std::string WithoutProgressLine(const std::string& terminal) {
+    std::string rest;
+    for (std::size_t at = 0; at < terminal.size();) {
+        if (terminal.compare(at, kFrameStart.size(), kFrameStart) == 0) {
+            at = std::min(terminal.find_first_of("\r\n", at + 1), terminal.size());
+            continue;
+        }
+        const std::size_t blanksEnd = terminal.find_first_not_of(' ', at + 1);
+        if (terminal[at] == '\r' && blanksEnd != std::string::npos && blanksEnd > at + 1 && terminal[blanksEnd] == '\r') {
+            at = blanksEnd + 1;
+            continue;
+        }
+        rest += terminal[at++];
+    }
+    return rest;
+}
+
 std::string WithLineBreaksOfTheTerminal(const std::string& text) {
-    return std::regex_replace(text, std::regex("\n"), "\r\n");
+    std::string terminal;
+    for (const char c : text) terminal += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return terminal;
 }
 
 TEST(CliConsole, ProgressLineOnATerminalIsRedrawnInPlaceAndClearedAtTheEnd) {
@@ -114,13 +136,19 @@ TEST(CliConsole, ProgressLineOnATerminalIsRedrawnInPlaceAndClearedAtTheEnd) {
     std::size_t widest = 0;
     for (const std::string& frame : frames) {
         EXPECT_LE(frame.size(), 49u) << frame;
-        EXPECT_TRUE(std::regex_match(frame, std::regex(R"(Scanning\.\.\. \d+ files, \.\.\.[-a-z]*-by-the-sea *)")))
+        const std::string text = frame.substr(0, frame.find_last_not_of(' ') + 1);
+        const std::size_t digitsEnd = text.find_first_not_of("0123456789", 12);
+        const std::string_view files = " files, ...";
+        const std::string_view tail = "-by-the-sea";
+        EXPECT_TRUE(digitsEnd > 12 && text.compare(digitsEnd, files.size(), files) == 0 && text.size() >= tail.size() &&
+                    text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
             << frame;
         widest = std::max(widest, frame.size());
     }
     const std::string end = "\r" + std::string(widest, ' ') + "\rSCAN COMPLETED!\r\n";
     ASSERT_GE(run.terminal.size(), end.size());
     EXPECT_EQ(run.terminal.substr(run.terminal.size() - end.size()), end) << testing::PrintToString(run.terminal);
+    EXPECT_EQ(WithoutProgressLine(run.terminal), "SCAN COMPLETED!\r\n");
     // Standard output is a file: the protocol alone.
     const std::string protocol = tree.Read("out");
     EXPECT_EQ(protocol.find('\r'), std::string::npos);
@@ -139,9 +167,7 @@ TEST(CliConsole, ProtocolOnTheSameTerminalScrollsAboveTheProgressLine) {
 
     // Without the progress line and the blanks that clear it, the terminal
     // shows the protocol and the status line, no character of them covered.
-    std::string rest = std::regex_replace(run.terminal, std::regex("\rScanning\\.\\.\\. [^\r\n]*"), "");
-    rest = std::regex_replace(rest, std::regex("\r +\r"), "");
-    EXPECT_TRUE(SameText(rest, WithLineBreaksOfTheTerminal(photos.Protocol("", 200) + "SCAN COMPLETED!\n")));
+    EXPECT_TRUE(SameText(WithoutProgressLine(run.terminal), WithLineBreaksOfTheTerminal(photos.Protocol("", 200) + "SCAN COMPLETED!\n")));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
-#include <regex>
+#include <string_view>
 
 namespace {
 
@@ -127,8 +127,26 @@ std::string Photos::Log(int renamed) const {
 }
 
 std::string WithoutTimes(const std::string& log) {
-    static const std::regex time(R"(\d\d\.\d\d\.\d{4}, \d\d:\d\d:\d\d)");
-    return std::regex_replace(log, time, "TIME");
+    // "18.12.2026, 09:05:07": a 0 stands for a digit.
+    constexpr std::string_view kShape = "00.00.0000, 00:00:00";
+    auto isTime = [&](std::size_t at) {
+        if (at + kShape.size() > log.size()) return false;
+        for (std::size_t i = 0; i < kShape.size(); ++i) {
+            const char c = log[at + i];
+            if (kShape[i] == '0' ? (c < '0' || c > '9') : c != kShape[i]) return false;
+        }
+        return true;
+    };
+    std::string text;
+    for (std::size_t at = 0; at < log.size();) {
+        if (isTime(at)) {
+            text += "TIME";
+            at += kShape.size();
+        } else {
+            text += log[at++];
+        }
+    }
+    return text;
 }
 
 testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
