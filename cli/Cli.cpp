@@ -20,10 +20,16 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
         break;
     }
 
-    ConsoleHost host(streams.in, streams.out, streams.err);
+    ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
     const RunOutcome outcome = RunScan(commandLine.settings, host, platform.fileSystem, platform.clock);
     host.Finish();
-    if (!outcome.completed) return kExitCancelled;
-    if (outcome.totals.failedFiles > 0 || outcome.totals.unlistedDirectories > 0) return kExitTrouble;
-    return kExitCompleted;
+    return ExitStatusOfRun(outcome, host.ProtocolIncomplete());
+}
+
+int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete) {
+    if (!outcome.completed || outcome.stopped) return kExitCancelled;
+    const ScanTotals& totals = outcome.totals;
+    const bool trouble = totals.failedFiles > 0 || totals.unlistedDirectories > 0 || outcome.logIncomplete ||
+                         outcome.journalIncomplete || protocolIncomplete;
+    return trouble ? kExitTrouble : kExitCompleted;
 }

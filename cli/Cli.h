@@ -2,19 +2,24 @@
 
 #include <cstdio>
 
+#include "CliConsole.h"
 #include "CommandLine.h"
 #include "FileSystem.h"
+#include "Run.h"
 #include "RunHost.h"
 
 // Exit statuses.
 inline constexpr int kExitCompleted = 0;   // every rename succeeded
-inline constexpr int kExitTrouble = 1;     // an ERROR line, or a directory not listed
-inline constexpr int kExitCancelled = 2;   // cancelled, or a wrong command line
+// An ERROR line, a directory not listed, or a log, journal or protocol not
+// written in full.
+inline constexpr int kExitTrouble = 1;
+inline constexpr int kExitCancelled = 2;   // cancelled, stopped, or a wrong command line
 
 struct CliPlatform {
     IFileSystem& fileSystem;
     IClock& clock;
     CommandLineRules rules;
+    CliConsole console = {};
 };
 
 struct CliStreams {
@@ -26,3 +31,7 @@ struct CliStreams {
 // kadrix-cli: one run of the engine with the settings of the command line.
 // Returns the exit status.
 int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliStreams& streams);
+
+// The exit status of a run that ended as outcome says; protocolIncomplete
+// when standard output could not take the whole protocol.
+int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete);

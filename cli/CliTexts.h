@@ -25,12 +25,15 @@ inline constexpr char kUsage[] =
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
-    "The protocol goes to standard output; messages, questions and the status\n"
-    "line to standard error. A question reads one line from standard input:\n"
-    "y, yes, j or ja is Yes, anything else No.\n"
+    "The protocol goes to standard output; messages, the reason for each file\n"
+    "that could not be renamed, questions and the status line to standard error,\n"
+    "and on a terminal a line that shows how far the run is. A question reads\n"
+    "one line from standard input: y, yes, j or ja is Yes, anything else No.\n"
+    "Ctrl+C stops the run after the file being renamed.\n"
     "Exit status: 0 when every rename succeeded, 1 when a file could not be\n"
-    "renamed or a directory could not be listed, 2 when the run was cancelled or\n"
-    "the command line was wrong.\n";
+    "renamed, a directory could not be listed, or the log or the protocol could\n"
+    "not be written in full, 2 when the run was cancelled or stopped or the\n"
+    "command line was wrong.\n";
 
 inline constexpr char kVersion[] = "kadrix-cli %s\n";
 
@@ -45,6 +48,17 @@ inline constexpr char kExtraOperand[] = "kadrix-cli: one DIRECTORY only, not als
 inline constexpr char kDirectoryTooLong[] = "kadrix-cli: DIRECTORY takes at most %d characters, not %d";
 inline constexpr char kDerivedNameTooLong[] =
     "kadrix-cli: the name derived from DIRECTORY takes at most %d characters, not %d; give one with '--name'";
+
+// A run on the console.
+// The progress line: the files handled so far, then the directory being scanned.
+inline constexpr char kProgress[] = "Scanning... %lld files, ";
+// Why a file of an ERROR line was not renamed: old name, new name, directory,
+// the system's reason; the second form when there is no reason to give.
+inline constexpr char kRenameFailed[] = "kadrix-cli: could not rename '%s' to '%s' in '%s': %s";
+inline constexpr char kRenameFailedNoReason[] = "kadrix-cli: could not rename '%s' to '%s' in '%s'";
+inline constexpr char kNullDeviceNotOpened[] = "kadrix-cli: /dev/null could not be opened: %s";
+inline constexpr char kProtocolIncomplete[] =
+    "kadrix-cli: the protocol could not be written in full to standard output: %s";
 
 // What each option with a value takes, for the messages above.
 inline constexpr char kNameValue[] = "a NAME of at most 200 characters";

@@ -3,8 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Characters.h"
 #include "CliTexts.h"
 #include "Format.h"
+#include "Numbers.h"
 
 namespace {
 
@@ -34,28 +36,12 @@ constexpr OptionSpec kOptions[] = {
     {'V', "version", false, Option::Version},
 };
 
-int CountCharacters(std::string_view text, bool utf8) {
-    if (!utf8) return static_cast<int>(text.size());
-    int count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
-}
-
 // Plain decimal digits with an optional sign, in range.
 bool ReadStart(std::string_view text, int& start) {
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
-    if (i == text.size()) return false;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-        if (value > RunSettings::kMaxStart) return false;
-    }
-    if (negative) value = -value;
-    if (value < RunSettings::kMinStart) return false;
-    start = static_cast<int>(value);
+    const SignedDecimal number = ReadSignedDecimal(text);
+    if (number.digits == 0 || number.end != text.size()) return false;
+    if (number.value < RunSettings::kMinStart || number.value > RunSettings::kMaxStart) return false;
+    start = number.value;
     return true;
 }
 

@@ -1,32 +1,85 @@
 #include "ConsoleHost.h"
 
-namespace {
+#include <cerrno>
+#include <cstring>
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char c = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (c != b[i]) return false;
+#include "Ascii.h"
+#include "CliTexts.h"
+#include "Format.h"
+
+ConsoleHost::ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err, const CliConsole& console, bool utf8)
+    : m_in(in),
+      m_out(out),
+      m_err(err),
+      m_interrupted(console.interrupted) {
+    if (console.errorColumns != nullptr && console.milliseconds != nullptr) {
+        m_progress.emplace(err, console.errorColumns, console.milliseconds, utf8);
+        m_sharedTerminal = console.outputIsTerminal;
     }
-    return true;
 }
 
-}  // namespace
-
 void ConsoleHost::AppendLine(const std::string& text, bool) {
+    if (m_outFailed) return;
+    if (m_sharedTerminal) MakeRoomOnTerminal(text.size() + 1);
     // Standard output is fully buffered: a run of many files writes in blocks.
-    std::fwrite(text.data(), 1, text.size(), m_out);
-    std::fputc('\n', m_out);
+    if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() || std::fputc('\n', m_out) == EOF) {
+        NoteOutputFailure();
+    }
+}
+
+void ConsoleHost::MakeRoomOnTerminal(std::size_t bytes) {
+    if (m_unflushedBytes + bytes > kTerminalBatch) {
+        m_progress->Clear();
+        FlushOutput();
+    }
+    m_unflushedBytes += bytes;
+}
+
+void ConsoleHost::ShowProgress(const RunProgress& progress) {
+    if (!m_progress || !m_progress->Due()) return;
+    // The protocol's lines so far go above the progress line.
+    if (m_sharedTerminal && m_unflushedBytes > 0) {
+        m_progress->Clear();
+        FlushOutput();
+    }
+    m_progress->Draw(progress);
 }
 
 BoxAnswer ConsoleHost::ShowMessage(const std::string& text, const std::string&, BoxKind kind) {
-    // What the protocol holds so far comes first on a terminal.
-    std::fflush(m_out);
+    if (kind == BoxKind::Question && StopRequested()) return BoxAnswer::No;
+    WriteMessage(text);
+    if (kind != BoxKind::Question) return BoxAnswer::Ok;
+    const bool yes = IsYes(ReadLine());
+    // Ctrl+C while the answer was awaited takes it back.
+    return yes && !StopRequested() ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void ConsoleHost::ExplainError(std::string_view directory, std::string_view oldName, std::string_view newName,
+                               const std::string& reason) {
+    const std::string from(oldName), to(newName), in(directory);
+    WriteMessage(reason.empty()
+                     ? Format(clitexts::kRenameFailedNoReason, from.c_str(), to.c_str(), in.c_str())
+                     : Format(clitexts::kRenameFailed, from.c_str(), to.c_str(), in.c_str(), reason.c_str()));
+}
+
+void ConsoleHost::WriteMessage(const std::string& text) {
+    // On a terminal the progress line makes way, and what the protocol holds
+    // so far comes first.
+    if (m_progress) m_progress->Clear();
+    FlushOutput();
     std::fputs(text.c_str(), m_err);
     std::fputc('\n', m_err);
     std::fflush(m_err);
-    if (kind != BoxKind::Question) return BoxAnswer::Ok;
-    return IsYes(ReadLine()) ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void ConsoleHost::FlushOutput() {
+    if (!m_outFailed && (std::fflush(m_out) != 0 || std::ferror(m_out))) NoteOutputFailure();
+    m_unflushedBytes = 0;
+}
+
+void ConsoleHost::NoteOutputFailure() {
+    m_outFailed = true;
+    m_outError = errno;
 }
 
 std::string ConsoleHost::ReadLine() {
@@ -48,10 +101,8 @@ bool ConsoleHost::IsYes(std::string_view answer) {
 }
 
 void ConsoleHost::Finish() {
-    std::fflush(m_out);
-    if (!m_status.empty()) {
-        std::fputs(m_status.c_str(), m_err);
-        std::fputc('\n', m_err);
-    }
-    std::fflush(m_err);
+    if (m_progress) m_progress->Clear();
+    FlushOutput();
+    if (m_outFailed) WriteMessage(Format(clitexts::kProtocolIncomplete, std::strerror(m_outError)));
+    if (!m_status.empty()) WriteMessage(m_status);
 }

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "CliConsole.h"
+#include "ProgressLine.h"
 #include "RunHost.h"
 
 // The dialog's side of a run on a console: the protocol list is standard
 // output, a message box is its text on standard error, a question reads its
-// answer from one line of standard input, the status line comes last.
+// answer from one line of standard input, the status line comes last. On a
+// terminal, standard error also shows a progress line.
+//
+// Output that goes away (a closed pipe, a full disk) ends the protocol on
+// standard output, never the run; Finish says so, and ProtocolIncomplete
+// tells the caller.
 class ConsoleHost : public IRunHost {
 public:
-    ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err) : m_in(in), m_out(out), m_err(err) {}
+    ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err, const CliConsole& console = {},
+                bool utf8 = false);
 
     // The settings come from the command line alone; there is nothing to read.
     bool ReadSettings() override { return true; }
@@ -20,23 +29,47 @@ public:
     // lines that stay, or on its way to being cancelled.
     void ClearProtocol() override {}
     void AppendLine(const std::string& text, bool select) override;
+    // After Ctrl+C every question is answered No, so that no further
+    // directory is renamed.
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override {}
-    void ShowProgress(const RunProgress&) override {}
-    bool StopRequested() override { return false; }
-    void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
+    void ShowProgress(const RunProgress& progress) override;
+    bool StopRequested() override {
+        return m_interrupted != nullptr && m_interrupted->load(std::memory_order_relaxed);
+    }
+    // One line on standard error for each ERROR line.
+    void ExplainError(std::string_view directory, std::string_view oldName, std::string_view newName,
+                      const std::string& reason) override;
 
-    // Writes out the protocol and then the status line.
+    // Writes out the protocol, removes the progress line, says whether the
+    // protocol was written in full, and writes the status line.
     void Finish();
+    bool ProtocolIncomplete() const { return m_outFailed; }
 
     // "y", "yes", "j" or "ja", in any case.
     static bool IsYes(std::string_view answer);
 
 private:
+    // Protocol lines on the terminal of the progress line reach it in batches,
+    // each once the progress line is cleared. A batch is smaller than any
+    // stdio buffer, so stdio never writes one out on its own, over the line.
+    static constexpr std::size_t kTerminalBatch = 4096;
+    void MakeRoomOnTerminal(std::size_t bytes);
+
     std::string ReadLine();
+    void FlushOutput();
+    void NoteOutputFailure();
+    // Text and a line break on standard error, in place of the progress line.
+    void WriteMessage(const std::string& text);
 
     std::FILE* m_in;
     std::FILE* m_out;
     std::FILE* m_err;
     std::string m_status;
+    const std::atomic<bool>* m_interrupted;
+    std::optional<ProgressLine> m_progress;  // when standard error is a terminal
+    bool m_sharedTerminal = false;           // standard output shows on it too
+    std::size_t m_unflushedBytes = 0;        // of the protocol, since the last flush
+    bool m_outFailed = false;
+    int m_outError = 0;  // errno of the failed write
 };

@@ -10,6 +10,7 @@
 #include "DirectoryView.h"
 #include "DisplayText.h"
 #include "Format.h"
+#include "Numbers.h"
 #include "Texts.h"
 
 namespace {
@@ -379,7 +380,7 @@ void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals
     const std::string_view newName = ShownNew();
     FormatInto(m_line, texts::kError, n, oldName.data(), newName.data());
     WriteLine();
-    m_env.host.ExplainError(Displayed(m_directory.NamePrefix(), m_rules), oldName, newName, reason);
+    m_env.host.ExplainError(Displayed(m_path, m_rules), oldName, newName, reason);
     ++totals.failedFiles;
 }
 
@@ -407,7 +408,11 @@ bool ScanOpened(ScanEnvironment& env, IDirectory* directory, const std::string& 
         ++totals.unlistedDirectories;
         return false;
     }
-    if (!scan->Confirm(recurse)) return false;
+    if (!scan->Confirm(recurse)) {
+        // A stop asked for during the question ends the run here.
+        if (env.host.StopRequested()) totals.stopped = true;
+        return false;
+    }
 
     scan->AppendHeader(counter);
     env.host.ShowProgress({totals.filesHandled, path});
@@ -419,7 +424,7 @@ bool ScanOpened(ScanEnvironment& env, IDirectory* directory, const std::string& 
 
     if (!recurse) return true;
     for (const Subdirectory& subdirectory : scan->Subdirectories()) {
-        if (totals.stopped) break;
+        if (totals.stopped || (totals.stopped = env.host.StopRequested())) break;
         // A link is counted above but never followed: it may lead out of the tree.
         if (subdirectory.isLink) continue;
         const std::string subPath = directory->NamePrefix() + subdirectory.name;
@@ -453,21 +458,9 @@ bool PassesFilter(std::string_view extension, std::string_view upperFilter) {
 }
 
 int LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value >= limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
+    std::size_t blanks = 0;
+    while (blanks < text.size() && (text[blanks] == ' ' || (text[blanks] >= '\t' && text[blanks] <= '\r'))) ++blanks;
+    return ReadSignedDecimal(text.substr(blanks)).value;
 }
 
 bool KeepsAlreadyNumbered(std::string_view baseName, long long n) {

@@ -155,6 +155,39 @@ TEST_F(CliRun, ExitStatusSaysHowTheRunEnded) {
     }
 }
 
+// What the engine reports about its outputs, which a run on this machine
+// cannot all be made to produce, mapped to the statuses the help promises.
+TEST(CliExitStatus, SaysWhatWentWrongWithTheRunOrItsOutputs) {
+    struct Case {
+        const char* what;
+        RunOutcome outcome;
+        bool protocolIncomplete;
+        int status;
+    };
+    auto outcome = [](auto change) {
+        RunOutcome o;
+        o.completed = true;
+        change(o);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"all went well", outcome([](RunOutcome&) {}), false, 0},
+        {"a file not renamed", outcome([](RunOutcome& o) { o.totals.failedFiles = 1; }), false, 1},
+        {"a directory not listed", outcome([](RunOutcome& o) { o.totals.unlistedDirectories = 1; }), false, 1},
+        {"the log not written in full", outcome([](RunOutcome& o) { o.logIncomplete = true; }), false, 1},
+        {"the journal not written in full", outcome([](RunOutcome& o) { o.journalIncomplete = true; }), false, 1},
+        {"the protocol not written in full", outcome([](RunOutcome&) {}), true, 1},
+        {"stopped, the log not written in full", outcome([](RunOutcome& o) {
+             o.stopped = true;
+             o.logIncomplete = true;
+         }), true, 2},
+        {"cancelled before the scan", RunOutcome{}, false, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExitStatusOfRun(c.outcome, c.protocolIncomplete), c.status) << c.what;
+    }
+}
+
 TEST_F(CliRun, AskReadsOneAnswerLineForEachQuestion) {
     tree.File("a.jpg");
     const std::string question = "Bitte beachten Sie: ALLE Dateien im Verzeichnis \"" + tree.Root() +
@@ -239,7 +272,9 @@ TEST_F(CliRun, FileGoneBeforeItsRenameIsAnError) {
     EXPECT_NE(r.out.find("\t0001 - ERROR:  a.jpg -> x00001.jpg\n\t0002 - DONE:  b.jpg -> x00002.jpg\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.err, "SCAN COMPLETED!\n");
+    // The system's reason, for the ERROR line.
+    EXPECT_EQ(r.err, "kadrix-cli: could not rename 'a.jpg' to 'x00001.jpg' in '" + tree.Root() +
+                         "': No such file or directory\nSCAN COMPLETED!\n");
     EXPECT_EQ(tree.Names(), std::vector<std::string>{"x00002.jpg"});
 }
 

@@ -51,4 +51,49 @@ status=$?
 [ "$status" -eq 2 ] || fail "exit status $status for a wrong command line, not 2"
 expect_file err "kadrix-cli: option '--start' takes a NUMBER from 0 to 2000000000, not '2000000001'\r\n"
 [ -f Urlaub/Urlaub00000.jpg ] || fail "a wrong command line touched the files"
+
+# Standard output that goes away ends the protocol, never the run: the files
+# renamed, the log complete, one line saying so, exit status 1.
+incomplete=$'^kadrix-cli: the protocol could not be written in full to standard output: .\+\r$'
+output_gone() {  # what, then the run with its redirections as a command
+  local what=$1
+  shift
+  rm -rf Gone gone.log
+  mkdir Gone
+  : >Gone/a.jpg
+  : >Gone/b.jpg
+  "$@"
+  status=$?
+  [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1"
+  [ -f Gone/x00000.jpg ] && [ -f Gone/x00001.jpg ] || fail "$what: files not renamed"
+  [ "$(grep -c ' - DONE:  ' gone.log)" -eq 2 ] && [ "$(grep -c -e '^LOGFILE' -e '^EXAMINED' gone.log)" -eq 0 ] \
+    && grep -q '^-------------------------------- END ' gone.log || fail "$what: the log is not the run's alone and whole"
+  [ "$(sed -n 1p err)" != "" ] && sed -n 1p err | grep -q "$incomplete" || fail "$what: no line saying so: $(cat err)"
+  [ "$(sed -n 2p err)" = $'SCAN COMPLETED!\r' ] || fail "$what: no status line after it"
+}
+run_gone() { "$runner" "$prefix" "$exe" -N x --log=gone.log Gone; }
+output_gone "standard output on a full disk" eval 'run_gone >/dev/full 2>err'
+output_gone "standard output closed" eval 'run_gone >&- 2>err'
+# A pipe whose only reader is gone: a FIFO opened both ways, then its reading side closed.
+rm -f fifo && mkfifo fifo
+exec 3<>fifo 4>fifo 3<&-
+output_gone "a pipe nobody reads" eval 'run_gone >&4 2>err'
+exec 4>&-
+
+# In a console of Wine's on a terminal: the console's code page is the one it
+# had before once the run is over. (Wine's runtime hands text to a console in
+# its own way, so what the code page does to the umlauts is checked through the
+# console itself, in the console tests.)
+if command -v script >/dev/null; then
+  rm -rf Console && mkdir Console && : >Console/a.jpg
+  cp "$exe" kadrix-cli.exe
+  printf 'n\n' >no
+  script -qec "'$runner' '$prefix' cmd /c 'chcp & kadrix-cli.exe --ask Console < no & chcp'" /dev/null >tty.raw </dev/null
+  sed -e $'s/\e\\[[?0-9;]*[A-Za-z]//g' tty.raw >tty
+  pages=$(grep -a -o 'code page: [0-9]*' tty)
+  [ "$(printf '%s\n' "$pages" | wc -l)" -eq 2 ] || fail "chcp did not run twice around kadrix-cli.exe: $(cat -v tty)"
+  [ "$(printf '%s\n' "$pages" | sed -n 1p)" = "$(printf '%s\n' "$pages" | sed -n 2p)" ] \
+    || fail "the console's code page was not restored: $pages"
+  grep -a -q 'Console' tty && [ -f Console/a.jpg ] || fail "the question in the console went wrong: $(cat -v tty)"
+fi
 echo "kadrix-cli.exe under Wine: ok"

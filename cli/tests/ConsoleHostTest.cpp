@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ConsoleHost.h"
+#include "TempTree.h"
+
+namespace {
+
+long long g_now = 0;
+int g_columns = 80;
+long long FakeNow() { return g_now; }
+int FakeColumns() { return g_columns; }
+
+// Standard output and standard error on one terminal: two streams, one
+// fully buffered and one not, writing to the same place in the order their
+// bytes leave them.
+class Terminal {
+public:
+    Terminal()
+        : m_out(std::fopen(m_tree.Path("terminal").c_str(), "a")),
+          m_err(std::fopen(m_tree.Path("terminal").c_str(), "a")),
+          m_in(std::tmpfile()),
+          m_elsewhere(std::tmpfile()) {
+        std::setvbuf(m_err, nullptr, _IONBF, 0);
+    }
+    ~Terminal() {
+        std::fclose(m_out);
+        std::fclose(m_err);
+        std::fclose(m_in);
+        std::fclose(m_elsewhere);
+    }
+    std::FILE* Out() const { return m_out; }
+    std::FILE* Err() const { return m_err; }
+    std::FILE* In() const { return m_in; }
+    // Standard output when it is not the terminal.
+    std::FILE* Elsewhere() const { return m_elsewhere; }
+    std::string Text() const { return m_tree.Read("terminal"); }
+
+private:
+    TempTree m_tree;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    std::FILE* m_in;
+    std::FILE* m_elsewhere;
+};
+
+CliConsole ProgressConsole(bool outputIsTerminal) {
+    CliConsole console;
+    console.errorColumns = FakeColumns;
+    console.milliseconds = FakeNow;
+    console.outputIsTerminal = outputIsTerminal;
+    return console;
+}
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+
+TEST(ConsoleHost, ExplainsEachErrorInOneLineAfterTheProtocolSoFar) {
+    Terminal terminal;
+    ConsoleHost host(terminal.In(), terminal.Out(), terminal.Err());
+    host.AppendLine("\t0001 - ERROR:  a.jpg -> x00001.jpg", true);
+    host.ExplainError("/home/u/Fotos", "a.jpg", "x00001.jpg", "Permission denied");
+    host.AppendLine("\t0002 - ERROR:  b\\n.jpg -> x00002.jpg", true);
+    host.ExplainError("/home/u/Fotos", "b\\n.jpg", "x00002.jpg", "");
+    host.SetStatus("SCAN COMPLETED!");
+    host.Finish();
+    EXPECT_EQ(terminal.Text(),
+              "\t0001 - ERROR:  a.jpg -> x00001.jpg\n"
+              "kadrix-cli: could not rename 'a.jpg' to 'x00001.jpg' in '/home/u/Fotos': Permission denied\n"
+              "\t0002 - ERROR:  b\\n.jpg -> x00002.jpg\n"
+              "kadrix-cli: could not rename 'b\\n.jpg' to 'x00002.jpg' in '/home/u/Fotos'\n"
+              "SCAN COMPLETED!\n");
+    EXPECT_FALSE(host.ProtocolIncomplete());
+}
+
+TEST(ConsoleHost, ProgressLineIsDrawnAtMostTenTimesASecondAndMakesWayForEveryMessage) {
+    Terminal terminal;
+    g_columns = 80;
+    g_now = 1000;
+    ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false), true);
+    const std::string first = "Scanning... 0 files, /d";
+    const std::string second = "Scanning... 3 files, /d/sub";
+    const std::string third = "Scanning... 5 files, /e";
+    const std::string fourth = "Scanning... 7 files, /e";
+    struct Call {
+        long long now;
+        long long files;
+        const char* directory;
+    };
+    auto show = [&](const std::vector<Call>& calls) {
+        for (const Call& call : calls) {
+            g_now = call.now;
+            host.ShowProgress({call.files, call.directory});
+        }
+    };
+    show({{1000, 0, "/d"}, {1040, 1, "/d"}, {1099, 2, "/d"}, {1100, 3, "/d/sub"}, {1150, 4, "/d/sub"},
+          {1260, 5, "/e"}});
+    host.ShowMessage("Der Pfad \"/e/x\" konnte nicht gefunden werden.", "Kadro", BoxKind::Warning);
+    show({{1261, 6, "/e"}, {1360, 7, "/e"}});
+    host.SetStatus("SCAN COMPLETED!");
+    host.Finish();
+
+    EXPECT_EQ(terminal.Text(), "\r" + first + "\r" + second + "\r" + third + Blanks(second.size() - third.size()) +
+                                   "\r" + Blanks(second.size()) + "\rDer Pfad \"/e/x\" konnte nicht gefunden werden.\n" +
+                                   "\r" + fourth + "\r" + Blanks(fourth.size()) + "\rSCAN COMPLETED!\n");
+}
+
+TEST(ConsoleHost, ProgressLineKeepsWithinTheTerminalAndShowsNoControlCharacter) {
+    struct Case {
+        int columns;
+        bool utf8;
+        std::string directory;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {80, true, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
+        {0, true, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},  // width unknown: 80
+        {36, true, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
+        {35, true, "/home/u/Fotos", "Scanning... 12 files, ...e/u/Fotos"},
+        // Columns are characters: UTF-8 sequences, or bytes of Windows-1252.
+        {32, true, "/home/u/M\xC3\xA4" "dchen", "Scanning... 12 files, ...\xC3\xA4" "dchen"},
+        {32, false, "/home/u/M\xE4" "dchen", "Scanning... 12 files, ...\xE4" "dchen"},
+        {80, true, "/d/a\nb\x1b[2J\x7f", "Scanning... 12 files, /d/a?b?[2J?"},
+        {26, true, "/home/u/Fotos", "Scanning... 12 files, "},
+        {10, true, "/home/u/Fotos", "Scanning."},
+    };
+    for (const Case& c : cases) {
+        Terminal terminal;
+        g_columns = c.columns;
+        ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false), c.utf8);
+        host.ShowProgress({12, c.directory});
+        EXPECT_EQ(terminal.Text(), "\r" + c.line) << c.columns << " " << testing::PrintToString(c.directory);
+    }
+}
+
+TEST(ConsoleHost, ProtocolOnTheSameTerminalGoesAboveTheProgressLine) {
+    Terminal terminal;
+    g_columns = 80;
+    g_now = 0;
+    ConsoleHost host(terminal.In(), terminal.Out(), terminal.Err(), ProgressConsole(true), true);
+    host.AppendLine("a", true);
+    host.ShowProgress({0, "/d"});
+    host.AppendLine("b", true);
+    host.ShowMessage("warning", "Kadro", BoxKind::Warning);
+    host.AppendLine("c", true);
+    g_now = 100;
+    host.ShowProgress({1, "/d"});
+    host.SetStatus("SCAN COMPLETED!");
+    host.Finish();
+
+    const std::string clear = "\r" + Blanks(std::string("Scanning... 0 files, /d").size()) + "\r";
+    EXPECT_EQ(terminal.Text(), "a\n\rScanning... 0 files, /d" + clear + "b\nwarning\nc\n\rScanning... 1 files, /d" +
+                                   clear + "SCAN COMPLETED!\n");
+}
+
+// Standard input whose reading stands for Ctrl+C pressed while the answer
+// is awaited.
+std::atomic<bool> g_interrupted{false};
+
+ssize_t ReadAnswerAndPressCtrlC(void*, char* buffer, size_t size) {
+    g_interrupted = true;
+    const std::string answer = "j\n";
+    if (size < answer.size()) return 0;
+    answer.copy(buffer, answer.size());
+    return static_cast<ssize_t>(answer.size());
+}
+
+TEST(ConsoleHost, AfterCtrlCEveryQuestionIsAnsweredNo) {
+    Terminal terminal;
+    CliConsole console;
+    console.interrupted = &g_interrupted;
+    g_interrupted = false;
+    std::fputs("j\nj\n", terminal.In());
+    std::rewind(terminal.In());
+    ConsoleHost host(terminal.In(), terminal.Out(), terminal.Err(), console);
+
+    EXPECT_FALSE(host.StopRequested());
+    EXPECT_EQ(host.ShowMessage("first?", "Kadro", BoxKind::Question), BoxAnswer::Yes);
+    g_interrupted = true;
+    EXPECT_TRUE(host.StopRequested());
+    // Not asked, and the answer waiting in the input left where it is.
+    EXPECT_EQ(host.ShowMessage("second?", "Kadro", BoxKind::Question), BoxAnswer::No);
+    EXPECT_EQ(host.ShowMessage("note", "Kadro", BoxKind::Warning), BoxAnswer::Ok);
+    char rest[8] = {};
+    EXPECT_NE(std::fgets(rest, sizeof rest, terminal.In()), nullptr);
+    EXPECT_STREQ(rest, "j\n");
+    EXPECT_EQ(terminal.Text(), "first?\nnote\n");
+
+    g_interrupted = false;
+    std::FILE* pressing = fopencookie(nullptr, "r", {ReadAnswerAndPressCtrlC, nullptr, nullptr, nullptr});
+    ConsoleHost asking(pressing, terminal.Out(), terminal.Err(), console);
+    EXPECT_EQ(asking.ShowMessage("third?", "Kadro", BoxKind::Question), BoxAnswer::No);
+    EXPECT_TRUE(asking.StopRequested());
+    std::fclose(pressing);
+}
+
+}  // namespace
