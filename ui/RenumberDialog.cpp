@@ -1,5 +1,9 @@
 #include "RenumberDialog.h"
 
+#include <shlwapi.h>
+
+#include <algorithm>
+
 #include "AboutDialog.h"
 #include "DialogTexts.h"
 #include "Format.h"
@@ -7,7 +11,17 @@
 #include "PathRules.h"
 #include "ResourceString.h"
 #include "Run.h"
+#include "Texts.h"
 #include "WinApp.h"
+
+namespace {
+
+// How often a run lets the window answer, and how often it shows its
+// progress, in milliseconds.
+constexpr ULONGLONG kPumpInterval = 25;
+constexpr ULONGLONG kShowInterval = 200;
+
+}  // namespace
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
@@ -116,22 +130,105 @@ void CRenumberDialog::OnPaint() {
 
 HCURSOR CRenumberDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
+template <class Run>
+void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
+    m_bRunning = true;
+    m_bRunShowsStatus = bShowsStatus;
+    m_bStopRequested = false;
+    m_bCloseAfterStop = false;
+    m_nNextPump = 0;
+    m_nNextShow = 0;
+    run();
+    m_protocolBatch.ShowIn(m_listProtocol);
+    m_busyControls.Leave();
+    m_bRunning = false;
+    if (m_bCloseAfterStop) CDialog::OnCancel();
+}
+
 void CRenumberDialog::OnOK() {
-    RunScan(*this, *this, m_fileSystem, m_clock);
+    if (m_bRunning) return;
+    RunLive([this] { RunScan(*this, *this, m_fileSystem, m_clock); }, true);
+}
+
+void CRenumberDialog::OnTestRun() {
+    if (m_bRunning) return;
+    RunLive([this] { RunTest(*this, *this, m_fileSystem, m_clock); }, false);
+}
+
+void CRenumberDialog::EnterBusyState() {
+    // Disabling the path field takes the focus from it, which derives the
+    // name; the run has its settings by now and works on a copy.
+    m_busyControls.Enter(m_hWnd, {IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START,
+                                  IDC_INIT_EACH_DIRECTORY, IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE,
+                                  IDC_FILTER, IDC_RENAME_FOR_SURE, IDC_NO_ASK, IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE,
+                                  IDC_RECURSE, IDC_LIKE_DIRECTORY});
+}
+
+void CRenumberDialog::ShowProgress(const RunProgress& progress) {
+    const ULONGLONG now = ::GetTickCount64();
+    if (now < m_nNextPump) return;
+    m_nNextPump = now + kPumpInterval;
+    if (!m_busyControls.IsActive()) EnterBusyState();
+    if (now >= m_nNextShow) {
+        m_nNextShow = now + kShowInterval;
+        m_protocolBatch.ShowIn(m_listProtocol);
+        if (m_bRunShowsStatus) ShowProgressStatus(progress);
+    }
+    // Escape and the close box may ask here whether to stop.
+    PumpWaitingMessages();
+}
+
+void CRenumberDialog::ShowProgressStatus(const RunProgress& progress) {
+    HWND status = GetDlgItem(IDC_STATUS);
+    const std::string lead = Format(dialog_texts::kProgressStatus, texts::kStatusScanning, progress.filesHandled);
+    // The directory is shortened in its middle to what the line has room
+    // for: a status line that wraps hides its second line.
+    char directory[MAX_PATH] = {};
+    progress.directory.copy(directory, MAX_PATH - 1);
+    RECT rect;
+    ::GetClientRect(status, &rect);
+    if (HDC dc = ::GetDC(status)) {
+        HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(status, WM_GETFONT, 0, 0)));
+        SIZE leadSize = {};
+        ::GetTextExtentPoint32A(dc, lead.c_str(), static_cast<int>(lead.size()), &leadSize);
+        ::PathCompactPathA(dc, directory, static_cast<UINT>(std::max(0L, rect.right - leadSize.cx)));
+        ::SelectObject(dc, font);
+        ::ReleaseDC(status, dc);
+    }
+    SetDlgItemText(IDC_STATUS, (lead + directory).c_str());
+}
+
+void CRenumberDialog::AskToStopRun(bool bCloseAfterStop) {
+    if (!m_bStopRequested) {
+        m_protocolBatch.ShowIn(m_listProtocol);
+        if (ShowMessageBox(dialog_texts::kStopQuestion, texts::kBoxTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            return;
+        }
+        m_bStopRequested = true;
+    }
+    if (bCloseAfterStop) m_bCloseAfterStop = true;
 }
 
 void CRenumberDialog::OnCancel() {
+    if (m_bRunning) {
+        AskToStopRun(false);
+        return;
+    }
     if (ShowMessageBox(dialog_texts::kCloseQuestion, dialog_texts::kCloseTitle, MB_YESNO | MB_ICONQUESTION) ==
         IDYES) {
         CDialog::OnCancel();
     }
 }
 
-void CRenumberDialog::OnCloseButton() { CDialog::OnCancel(); }
+void CRenumberDialog::OnCloseButton() {
+    if (m_bRunning) {
+        AskToStopRun(true);
+        return;
+    }
+    CDialog::OnCancel();
+}
 
-void CRenumberDialog::OnTestRun() { RunTest(*this, *this, m_fileSystem, m_clock); }
-
-void CRenumberDialog::OnSettingChanged() { m_listProtocol.ResetContent(); }
+void CRenumberDialog::OnSettingChanged() { ClearProtocol(); }
 
 void CRenumberDialog::OnPathKillFocus() {
     m_strPath = GetDlgItemText(IDC_PATH);
@@ -195,14 +292,16 @@ void CRenumberDialog::SetStatus(const std::string& text) {
     ::UpdateWindow(GetDlgItem(IDC_STATUS));
 }
 
-void CRenumberDialog::ClearProtocol() { m_listProtocol.ResetContent(); }
-
-void CRenumberDialog::AppendLine(const std::string& text, bool select) {
-    const int index = m_listProtocol.AddString(text.c_str());
-    if (select && index >= 0) m_listProtocol.SetCurSel(index);
+void CRenumberDialog::ClearProtocol() {
+    m_protocolBatch.Clear();
+    m_listProtocol.ResetContent();
 }
 
+void CRenumberDialog::AppendLine(const std::string& text, bool select) { m_protocolBatch.Add(text, select); }
+
 BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::string& title, BoxKind kind) {
+    // A box shows the protocol as it stands.
+    m_protocolBatch.ShowIn(m_listProtocol);
     if (kind == BoxKind::Question) {
         const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION);
         return answer == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
@@ -211,4 +310,7 @@ BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::strin
     return BoxAnswer::Ok;
 }
 
-void CRenumberDialog::EndWithOk() { CDialog::OnOK(); }
+void CRenumberDialog::EndWithOk() {
+    m_protocolBatch.ShowIn(m_listProtocol);
+    CDialog::OnOK();
+}

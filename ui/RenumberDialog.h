@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "BusyControls.h"
 #include "Dialog.h"
 #include "ListBox.h"
+#include "ProtocolBatch.h"
 #include "RunHost.h"
 #include "RunSettings.h"
 #include "Win32Clock.h"
@@ -30,9 +32,11 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // The Scan button and the Enter key: one run.
+    // The Scan button and the Enter key: one run. The window stays live
+    // meanwhile (see ShowProgress); a Scan during a run does nothing.
     void OnOK() override;
-    // Escape, the close box and the system menu's Close: asks first.
+    // Escape, the close box and the system menu's Close: asks first; during
+    // a run, whether to stop it.
     void OnCancel() override;
 
 public:
@@ -67,9 +71,24 @@ private:
     void AppendLine(const std::string& text, bool select) override;
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override;
-    void ShowProgress(const RunProgress&) override {}
-    bool StopRequested() override { return false; }
+    // Between files the window answers: the waiting messages are handled a
+    // few dozen times a second, and the protocol and the status line are
+    // brought up to date a few times a second.
+    void ShowProgress(const RunProgress& progress) override;
+    bool StopRequested() override { return m_bStopRequested; }
     void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
+
+    // Runs the engine's run with the window live; the status line shows the
+    // progress when the run sets the status.
+    template <class Run>
+    void RunLive(Run run, bool bShowsStatus);
+    // The controls that could change or start a run are disabled from the
+    // run's first progress on, once it has read the settings.
+    void EnterBusyState();
+    // Escape, the close box or "&Close" during a run; the answer Yes stops
+    // the run after the file being handled, and "&Close" then closes.
+    void AskToStopRun(bool bCloseAfterStop);
+    void ShowProgressStatus(const RunProgress& progress);
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,
@@ -80,4 +99,14 @@ private:
 
     Win32FileSystem m_fileSystem;
     Win32Clock m_clock;
+
+    // The state of a run.
+    bool m_bRunning = false;
+    bool m_bRunShowsStatus = false;
+    bool m_bStopRequested = false;
+    bool m_bCloseAfterStop = false;
+    ULONGLONG m_nNextPump = 0;  // tick counts
+    ULONGLONG m_nNextShow = 0;
+    CProtocolBatch m_protocolBatch;
+    CBusyControls m_busyControls;
 };

@@ -67,15 +67,6 @@ void DialogHarness::PressKey(UINT key) {
     ::IsDialogMessageA(m_hWnd, &msg);
 }
 
-void DialogHarness::PumpMessages() {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (m_hWnd != nullptr && ::IsDialogMessageA(m_hWnd, &msg)) continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
 bool DialogHarness::IsChecked(int id) const {
     return ::SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

@@ -35,8 +35,6 @@ public:
     void Click(int id);                             // BM_CLICK: focus moves to the button first
     void Focus(int id) { ::SetFocus(Item(id)); }
     void PressKey(UINT key);                        // a key-down at the focus, through the dialog manager
-    // Handles what was posted, as the modal loop would.
-    void PumpMessages();
     bool IsChecked(int id) const;
     int FocusId() const;
     bool IsOpen() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
