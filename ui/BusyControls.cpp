@@ -1,15 +1,20 @@
 #include "BusyControls.h"
 
-void CBusyControls::Enter(HWND hDialog, std::initializer_list<int> ids) {
+#include <algorithm>
+
+void CBusyControls::Enter(HWND hDialog, std::initializer_list<int> ids, int nRestingId) {
     m_hDialog = hDialog;
+    m_hResting = ::GetDlgItem(hDialog, nRestingId);
     HWND focus = ::GetFocus();
     m_hFocus = focus != nullptr && ::IsChild(hDialog, focus) ? focus : nullptr;
+    std::vector<HWND> controls;
     for (const int id : ids) {
         HWND control = ::GetDlgItem(hDialog, id);
-        if (control == nullptr || !::IsWindowEnabled(control)) continue;
-        ::EnableWindow(control, FALSE);
-        m_disabled.push_back(control);
+        if (control != nullptr && ::IsWindowEnabled(control)) controls.push_back(control);
     }
+    if (std::find(controls.begin(), controls.end(), m_hFocus) != controls.end()) ::SetFocus(m_hResting);
+    for (HWND control : controls) ::EnableWindow(control, FALSE);
+    m_disabled = std::move(controls);
 }
 
 void CBusyControls::Leave() {
@@ -17,10 +22,11 @@ void CBusyControls::Leave() {
     for (HWND control : m_disabled) ::EnableWindow(control, TRUE);
     m_disabled.clear();
     HWND focus = ::GetFocus();
-    const bool focusLost = focus == nullptr || focus == m_hDialog;
-    if (focusLost && m_hFocus != nullptr && ::IsWindow(m_hFocus) && ::IsWindowEnabled(m_hFocus)) {
+    const bool untouched = focus == nullptr || focus == m_hDialog || focus == m_hResting;
+    if (untouched && m_hFocus != nullptr && ::IsWindow(m_hFocus) && ::IsWindowEnabled(m_hFocus)) {
         ::SetFocus(m_hFocus);
     }
     m_hDialog = nullptr;
     m_hFocus = nullptr;
+    m_hResting = nullptr;
 }

@@ -11,15 +11,18 @@ class CBusyControls {
 public:
     bool IsActive() const { return m_hDialog != nullptr; }
 
-    // Disables those of the controls that are enabled. A disabled control
-    // loses the focus, which then rests with the dialog: its keys still work.
-    void Enter(HWND hDialog, std::initializer_list<int> ids);
+    // Disables those of the controls that are enabled. The focus, if one of
+    // them has it, moves to the resting control, which stays enabled: with
+    // the focus nowhere, keys would reach the dialog as system keys, and
+    // Escape would not.
+    void Enter(HWND hDialog, std::initializer_list<int> ids, int nRestingId);
     // Enables what Enter disabled. The focus goes back to where it was unless
-    // it has moved to another control meanwhile.
+    // the user has moved it meanwhile.
     void Leave();
 
 private:
     HWND m_hDialog = nullptr;
     HWND m_hFocus = nullptr;
+    HWND m_hResting = nullptr;
     std::vector<HWND> m_disabled;
 };

@@ -138,6 +138,7 @@ void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
     m_bCloseAfterStop = false;
     m_nNextPump = 0;
     m_nNextShow = 0;
+    m_pProgress = nullptr;
     run();
     m_protocolBatch.ShowIn(m_listProtocol);
     m_busyControls.Leave();
@@ -156,12 +157,14 @@ void CRenumberDialog::OnTestRun() {
 }
 
 void CRenumberDialog::EnterBusyState() {
-    // Disabling the path field takes the focus from it, which derives the
-    // name; the run has its settings by now and works on a copy.
-    m_busyControls.Enter(m_hWnd, {IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START,
-                                  IDC_INIT_EACH_DIRECTORY, IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE,
-                                  IDC_FILTER, IDC_RENAME_FOR_SURE, IDC_NO_ASK, IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE,
-                                  IDC_RECURSE, IDC_LIKE_DIRECTORY});
+    // The focus rests on the protocol meanwhile. Taken from the path field,
+    // it derives the name; the run has its settings by now, as a copy.
+    m_busyControls.Enter(m_hWnd,
+                         {IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START,
+                          IDC_INIT_EACH_DIRECTORY, IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER,
+                          IDC_RENAME_FOR_SURE, IDC_NO_ASK, IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE,
+                          IDC_LIKE_DIRECTORY},
+                         IDC_PROTOCOL);
 }
 
 void CRenumberDialog::ShowProgress(const RunProgress& progress) {
@@ -169,13 +172,17 @@ void CRenumberDialog::ShowProgress(const RunProgress& progress) {
     if (now < m_nNextPump) return;
     m_nNextPump = now + kPumpInterval;
     if (!m_busyControls.IsActive()) EnterBusyState();
-    if (now >= m_nNextShow) {
-        m_nNextShow = now + kShowInterval;
-        m_protocolBatch.ShowIn(m_listProtocol);
-        if (m_bRunShowsStatus) ShowProgressStatus(progress);
-    }
+    m_pProgress = &progress;
+    if (now >= m_nNextShow) ShowRunState();
     // Escape and the close box may ask here whether to stop.
     PumpWaitingMessages();
+    m_pProgress = nullptr;
+}
+
+void CRenumberDialog::ShowRunState() {
+    m_nNextShow = ::GetTickCount64() + kShowInterval;
+    m_protocolBatch.ShowIn(m_listProtocol);
+    if (m_bRunShowsStatus && m_pProgress != nullptr) ShowProgressStatus(*m_pProgress);
 }
 
 void CRenumberDialog::ShowProgressStatus(const RunProgress& progress) {
@@ -200,7 +207,7 @@ void CRenumberDialog::ShowProgressStatus(const RunProgress& progress) {
 
 void CRenumberDialog::AskToStopRun(bool bCloseAfterStop) {
     if (!m_bStopRequested) {
-        m_protocolBatch.ShowIn(m_listProtocol);
+        ShowRunState();
         if (ShowMessageBox(dialog_texts::kStopQuestion, texts::kBoxTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
             return;
         }

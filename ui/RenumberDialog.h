@@ -88,6 +88,8 @@ private:
     // Escape, the close box or "&Close" during a run; the answer Yes stops
     // the run after the file being handled, and "&Close" then closes.
     void AskToStopRun(bool bCloseAfterStop);
+    // Brings the protocol and, during a Scan, the status line up to date.
+    void ShowRunState();
     void ShowProgressStatus(const RunProgress& progress);
 
     // One selection call: fills the buffer, non-zero when something was chosen.
@@ -107,6 +109,7 @@ private:
     bool m_bCloseAfterStop = false;
     ULONGLONG m_nNextPump = 0;  // tick counts
     ULONGLONG m_nNextShow = 0;
+    const RunProgress* m_pProgress = nullptr;  // while the window answers between files
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;
 };
