@@ -1,27 +1,12 @@
 #include "RenumberDialog.h"
 
-#include <shlwapi.h>
-
-#include <algorithm>
-
 #include "AboutDialog.h"
 #include "DialogTexts.h"
 #include "Format.h"
 #include "PaintDC.h"
 #include "PathRules.h"
 #include "ResourceString.h"
-#include "Run.h"
-#include "Texts.h"
 #include "WinApp.h"
-
-namespace {
-
-// How often a run lets the window answer, and how often it shows its
-// progress, in milliseconds.
-constexpr ULONGLONG kPumpInterval = 25;
-constexpr ULONGLONG kShowInterval = 200;
-
-}  // namespace
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
@@ -130,95 +115,9 @@ void CRenumberDialog::OnPaint() {
 
 HCURSOR CRenumberDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
-template <class Run>
-void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
-    m_bRunning = true;
-    m_bRunShowsStatus = bShowsStatus;
-    m_bStopRequested = false;
-    m_bCloseAfterStop = false;
-    m_nNextPump = 0;
-    m_nNextShow = 0;
-    m_pProgress = nullptr;
-    run();
-    m_protocolBatch.ShowIn(m_listProtocol);
-    m_busyControls.Leave();
-    m_bRunning = false;
-    if (m_bCloseAfterStop) CDialog::OnCancel();
-}
-
-void CRenumberDialog::OnOK() {
-    if (m_bRunning) return;
-    RunLive([this] { RunScan(*this, *this, m_fileSystem, m_clock); }, true);
-}
-
-void CRenumberDialog::OnTestRun() {
-    if (m_bRunning) return;
-    RunLive([this] { RunTest(*this, *this, m_fileSystem, m_clock); }, false);
-}
-
-void CRenumberDialog::EnterBusyState() {
-    // The focus rests on the protocol meanwhile. Taken from the path field,
-    // it derives the name; the run has its settings by now, as a copy.
-    m_busyControls.Enter(m_hWnd,
-                         {IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START,
-                          IDC_INIT_EACH_DIRECTORY, IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER,
-                          IDC_RENAME_FOR_SURE, IDC_NO_ASK, IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE,
-                          IDC_LIKE_DIRECTORY},
-                         IDC_PROTOCOL);
-}
-
-void CRenumberDialog::ShowProgress(const RunProgress& progress) {
-    const ULONGLONG now = ::GetTickCount64();
-    if (now < m_nNextPump) return;
-    m_nNextPump = now + kPumpInterval;
-    if (!m_busyControls.IsActive()) EnterBusyState();
-    m_pProgress = &progress;
-    if (now >= m_nNextShow) ShowRunState();
-    // Escape and the close box may ask here whether to stop.
-    PumpWaitingMessages();
-    m_pProgress = nullptr;
-}
-
-void CRenumberDialog::ShowRunState() {
-    m_nNextShow = ::GetTickCount64() + kShowInterval;
-    m_protocolBatch.ShowIn(m_listProtocol);
-    if (m_bRunShowsStatus && m_pProgress != nullptr) ShowProgressStatus(*m_pProgress);
-}
-
-void CRenumberDialog::ShowProgressStatus(const RunProgress& progress) {
-    HWND status = GetDlgItem(IDC_STATUS);
-    const std::string lead = Format(dialog_texts::kProgressStatus, texts::kStatusScanning, progress.filesHandled);
-    // The directory is shortened in its middle to what the line has room
-    // for: a status line that wraps hides its second line.
-    char directory[MAX_PATH] = {};
-    progress.directory.copy(directory, MAX_PATH - 1);
-    RECT rect;
-    ::GetClientRect(status, &rect);
-    if (HDC dc = ::GetDC(status)) {
-        HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(status, WM_GETFONT, 0, 0)));
-        SIZE leadSize = {};
-        ::GetTextExtentPoint32A(dc, lead.c_str(), static_cast<int>(lead.size()), &leadSize);
-        ::PathCompactPathA(dc, directory, static_cast<UINT>(std::max(0L, rect.right - leadSize.cx)));
-        ::SelectObject(dc, font);
-        ::ReleaseDC(status, dc);
-    }
-    SetDlgItemText(IDC_STATUS, (lead + directory).c_str());
-}
-
-void CRenumberDialog::AskToStopRun(bool bCloseAfterStop) {
-    if (!m_bStopRequested) {
-        ShowRunState();
-        if (ShowMessageBox(dialog_texts::kStopQuestion, texts::kBoxTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            return;
-        }
-        m_bStopRequested = true;
-    }
-    if (bCloseAfterStop) m_bCloseAfterStop = true;
-}
-
 void CRenumberDialog::OnCancel() {
     if (m_bRunning) {
-        AskToStopRun(false);
+        m_bStopAsked = true;
         return;
     }
     if (ShowMessageBox(dialog_texts::kCloseQuestion, dialog_texts::kCloseTitle, MB_YESNO | MB_ICONQUESTION) ==
@@ -229,7 +128,8 @@ void CRenumberDialog::OnCancel() {
 
 void CRenumberDialog::OnCloseButton() {
     if (m_bRunning) {
-        AskToStopRun(true);
+        m_bStopAsked = true;
+        m_bCloseAsked = true;
         return;
     }
     CDialog::OnCancel();
@@ -289,35 +189,4 @@ void CRenumberDialog::OnBrowseLogFile() {
                [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
                    return tool.GetFileSelection(buffer, owner, nullptr, initial, nullptr, CXelWndTool::kLogFile);
                });
-}
-
-bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }
-
-void CRenumberDialog::SetStatus(const std::string& text) {
-    SetDlgItemText(IDC_STATUS, text.c_str());
-    // A run keeps the message loop waiting; show the status now.
-    ::UpdateWindow(GetDlgItem(IDC_STATUS));
-}
-
-void CRenumberDialog::ClearProtocol() {
-    m_protocolBatch.Clear();
-    m_listProtocol.ResetContent();
-}
-
-void CRenumberDialog::AppendLine(const std::string& text, bool select) { m_protocolBatch.Add(text, select); }
-
-BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::string& title, BoxKind kind) {
-    // A box shows the protocol as it stands.
-    m_protocolBatch.ShowIn(m_listProtocol);
-    if (kind == BoxKind::Question) {
-        const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION);
-        return answer == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
-    }
-    ShowMessageBox(text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    return BoxAnswer::Ok;
-}
-
-void CRenumberDialog::EndWithOk() {
-    m_protocolBatch.ShowIn(m_listProtocol);
-    CDialog::OnOK();
 }

@@ -75,7 +75,9 @@ private:
     // few dozen times a second, and the protocol and the status line are
     // brought up to date a few times a second.
     void ShowProgress(const RunProgress& progress) override;
-    bool StopRequested() override { return m_bStopRequested; }
+    // Escape, the close box or "&Close" during a run ask here whether to
+    // stop it; Yes stops the run after the file just handled.
+    bool StopRequested() override;
     void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
 
     // Runs the engine's run with the window live; the status line shows the
@@ -85,12 +87,9 @@ private:
     // The controls that could change or start a run are disabled from the
     // run's first progress on, once it has read the settings.
     void EnterBusyState();
-    // Escape, the close box or "&Close" during a run; the answer Yes stops
-    // the run after the file being handled, and "&Close" then closes.
-    void AskToStopRun(bool bCloseAfterStop);
     // Brings the protocol and, during a Scan, the status line up to date.
     void ShowRunState();
-    void ShowProgressStatus(const RunProgress& progress);
+    void ShowProgressStatus();
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,
@@ -102,14 +101,16 @@ private:
     Win32FileSystem m_fileSystem;
     Win32Clock m_clock;
 
-    // The state of a run.
+    // The state of a run (RenumberDialogRun.cpp).
     bool m_bRunning = false;
     bool m_bRunShowsStatus = false;
+    bool m_bStopAsked = false;   // Escape, the close box or "&Close": to be asked after the file
+    bool m_bCloseAsked = false;  // "&Close": the window closes after the run
     bool m_bStopRequested = false;
-    bool m_bCloseAfterStop = false;
     ULONGLONG m_nNextPump = 0;  // tick counts
     ULONGLONG m_nNextShow = 0;
-    const RunProgress* m_pProgress = nullptr;  // while the window answers between files
+    long long m_nFilesHandled = 0;
+    std::string m_strScanDirectory;
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;
 };

@@ -18,6 +18,7 @@ public:
         std::string text;
         std::string caption;
         UINT type;
+        int protocolLines = 0;  // in the list while the box was open
     };
 
     // DoModal's result when the script left the dialog open.
@@ -44,6 +45,8 @@ public:
     std::vector<Box> boxes;
     // Answers to the boxes in order; when none is left a question gets IDNO.
     std::deque<int> answers;
+    // Shows the boxes for real instead, still recording them.
+    bool realBoxes = false;
 
 protected:
     BOOL OnInitDialog() override;
