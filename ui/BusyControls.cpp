@@ -23,7 +23,9 @@ void CBusyControls::Leave() {
     m_disabled.clear();
     HWND focus = ::GetFocus();
     const bool untouched = focus == nullptr || focus == m_hDialog || focus == m_hResting;
-    if (untouched && m_hFocus != nullptr && ::IsWindow(m_hFocus) && ::IsWindowEnabled(m_hFocus)) {
+    // A dialog that the run ended is hidden and gives the focus back to its owner.
+    if (untouched && ::IsWindowVisible(m_hDialog) && m_hFocus != nullptr && ::IsWindow(m_hFocus) &&
+        ::IsWindowEnabled(m_hFocus)) {
         ::SetFocus(m_hFocus);
     }
     m_hDialog = nullptr;
