@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     LARGE_INTEGER started, ended;
     ::QueryPerformanceCounter(&started);
     // Posted: the run goes on inside the handler of this message.
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
 
     double longestWait = 0;
     long answers = 0;
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     }
     const LRESULT lines = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
 
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_CLOSE)));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_CLOSE)));
     if (::WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
         ::TerminateProcess(process.hProcess, 1);
         return Fail("the program did not close");

@@ -25,10 +25,9 @@ constexpr char kDone[] = " - DONE:  ";
 
 // What a run disables.
 const std::vector<int> kBusyControls = {
-    IDOK,        IDC_TEST,       IDC_PATH,           IDC_BROWSE_FOLDER,    IDC_BROWSE_PATH, IDC_START,
-    IDC_INIT_EACH_DIRECTORY,     IDC_NAME,           IDC_LOGGING,          IDC_LOGFILE,     IDC_BROWSE_LOGFILE,
-    IDC_FILTER,  IDC_RENAME_FOR_SURE, IDC_NO_ASK,    IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE,    IDC_RECURSE,
-    IDC_LIKE_DIRECTORY,
+    IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START, IDC_INIT_EACH_DIRECTORY,
+    IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER, IDC_RENAME_FOR_SURE, IDC_NO_ASK,
+    IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE, IDC_LIKE_DIRECTORY,
 };
 
 void AddImages(const TempFolder& folder, int count) {
@@ -42,8 +41,8 @@ int CountOf(const std::string& text, const std::string& part) {
 }
 
 int LinesWith(const std::vector<std::string>& lines, const std::string& part) {
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& line) { return line.find(part) != std::string::npos; }));
 }
 
 int NamesStartingWith(const std::vector<std::string>& names, char first) {

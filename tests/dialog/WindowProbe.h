@@ -29,7 +29,9 @@ public:
     WindowProbe(const WindowProbe&) = delete;
     WindowProbe& operator=(const WindowProbe&) = delete;
 
-    void When(Condition condition, Action action) { m_actions.push_back({std::move(condition), std::move(action), false}); }
+    void When(Condition condition, Action action) {
+        m_actions.push_back({std::move(condition), std::move(action), false});
+    }
     void Start();
     // Ends the thread, answering its last questions meanwhile.
     void Stop();
