@@ -1,7 +1,6 @@
 #include "Scan.h"
 
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>

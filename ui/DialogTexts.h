@@ -8,4 +8,12 @@ inline constexpr char kCloseQuestion[] = "Close application?";
 inline constexpr char kShowProtocol[] = "Protocoll >>";
 inline constexpr char kHideProtocol[] = "Protocoll <<";
 
+// The status line during a run: the run's "Scanning...", the files handled
+// so far and the directory being scanned, which follows.
+inline constexpr char kProgressStatus[] = "%s %lld files handled, in ";
+// Escape, the close box or "&Close" during a run; titled as the run's boxes.
+inline constexpr char kStopQuestion[] =
+    "Der Durchlauf ist noch nicht beendet.\n\n"
+    "Möchten Sie ihn nach der aktuellen Datei abbrechen?";
+
 }  // namespace dialog_texts

@@ -6,7 +6,6 @@
 #include "PaintDC.h"
 #include "PathRules.h"
 #include "ResourceString.h"
-#include "Run.h"
 #include "WinApp.h"
 
 // clang-format off
@@ -116,22 +115,27 @@ void CRenumberDialog::OnPaint() {
 
 HCURSOR CRenumberDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
-void CRenumberDialog::OnOK() {
-    RunScan(*this, *this, m_fileSystem, m_clock);
-}
-
 void CRenumberDialog::OnCancel() {
+    if (m_bRunning) {
+        m_bStopAsked = true;
+        return;
+    }
     if (ShowMessageBox(dialog_texts::kCloseQuestion, dialog_texts::kCloseTitle, MB_YESNO | MB_ICONQUESTION) ==
         IDYES) {
         CDialog::OnCancel();
     }
 }
 
-void CRenumberDialog::OnCloseButton() { CDialog::OnCancel(); }
+void CRenumberDialog::OnCloseButton() {
+    if (m_bRunning) {
+        m_bStopAsked = true;
+        m_bCloseAsked = true;
+        return;
+    }
+    CDialog::OnCancel();
+}
 
-void CRenumberDialog::OnTestRun() { RunTest(*this, *this, m_fileSystem, m_clock); }
-
-void CRenumberDialog::OnSettingChanged() { m_listProtocol.ResetContent(); }
+void CRenumberDialog::OnSettingChanged() { ClearProtocol(); }
 
 void CRenumberDialog::OnPathKillFocus() {
     m_strPath = GetDlgItemText(IDC_PATH);
@@ -186,29 +190,3 @@ void CRenumberDialog::OnBrowseLogFile() {
                    return tool.GetFileSelection(buffer, owner, nullptr, initial, nullptr, CXelWndTool::kLogFile);
                });
 }
-
-bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }
-
-void CRenumberDialog::SetStatus(const std::string& text) {
-    SetDlgItemText(IDC_STATUS, text.c_str());
-    // A run keeps the message loop waiting; show the status now.
-    ::UpdateWindow(GetDlgItem(IDC_STATUS));
-}
-
-void CRenumberDialog::ClearProtocol() { m_listProtocol.ResetContent(); }
-
-void CRenumberDialog::AppendLine(const std::string& text, bool select) {
-    const int index = m_listProtocol.AddString(text.c_str());
-    if (select && index >= 0) m_listProtocol.SetCurSel(index);
-}
-
-BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::string& title, BoxKind kind) {
-    if (kind == BoxKind::Question) {
-        const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION);
-        return answer == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
-    }
-    ShowMessageBox(text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    return BoxAnswer::Ok;
-}
-
-void CRenumberDialog::EndWithOk() { CDialog::OnOK(); }

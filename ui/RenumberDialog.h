@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "BusyControls.h"
 #include "Dialog.h"
 #include "ListBox.h"
+#include "ProtocolBatch.h"
 #include "RunHost.h"
 #include "RunSettings.h"
 #include "Win32Clock.h"
@@ -30,9 +32,11 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // The Scan button and the Enter key: one run.
+    // The Scan button and the Enter key: one run. The window stays live
+    // meanwhile (see ShowProgress); a Scan during a run does nothing.
     void OnOK() override;
-    // Escape, the close box and the system menu's Close: asks first.
+    // Escape, the close box and the system menu's Close: asks first; during
+    // a run, whether to stop it.
     void OnCancel() override;
 
 public:
@@ -67,9 +71,25 @@ private:
     void AppendLine(const std::string& text, bool select) override;
     BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override;
     void EndWithOk() override;
-    void ShowProgress(const RunProgress&) override {}
-    bool StopRequested() override { return false; }
+    // Between files the window answers: the waiting messages are handled a
+    // few dozen times a second, and the protocol and the status line are
+    // brought up to date a few times a second.
+    void ShowProgress(const RunProgress& progress) override;
+    // Escape, the close box or "&Close" during a run ask here whether to
+    // stop it; Yes stops the run after the file just handled.
+    bool StopRequested() override;
     void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
+
+    // Runs the engine's run with the window live; the status line shows the
+    // progress when the run sets the status.
+    template <class Run>
+    void RunLive(Run run, bool bShowsStatus);
+    // The controls that could change or start a run are disabled from the
+    // run's first progress on, once it has read the settings.
+    void EnterBusyState();
+    // Brings the protocol and, during a Scan, the status line up to date.
+    void ShowRunState();
+    void ShowProgressStatus();
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,
@@ -80,4 +100,17 @@ private:
 
     Win32FileSystem m_fileSystem;
     Win32Clock m_clock;
+
+    // The state of a run (RenumberDialogRun.cpp).
+    bool m_bRunning = false;
+    bool m_bRunShowsStatus = false;
+    bool m_bStopAsked = false;   // Escape, the close box or "&Close": to be asked after the file
+    bool m_bCloseAsked = false;  // "&Close": the window closes after the run
+    bool m_bStopRequested = false;
+    ULONGLONG m_nNextPump = 0;  // tick counts
+    ULONGLONG m_nNextShow = 0;
+    long long m_nFilesHandled = 0;
+    std::string m_strScanDirectory;
+    CProtocolBatch m_protocolBatch;
+    CBusyControls m_busyControls;
 };

@@ -67,6 +67,20 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     return dx.Failed() ? FALSE : TRUE;
 }
 
+void CDialog::PumpWaitingMessages() {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The quit is for the loop that runs the dialog.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (m_hWnd != nullptr && ::IsDialogMessageA(m_hWnd, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 void CDialog::DoDataExchange(CDataExchange*) {}
 
 BOOL CDialog::OnInitDialog() {

@@ -26,6 +26,11 @@ public:
     // not dispatched meanwhile.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
+    // Handles the messages waiting for the thread as the modal loop would,
+    // the dialog's keys included, and returns when none is left. Lets work
+    // done inside a handler keep the window answering.
+    void PumpWaitingMessages();
+
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     // Writes the members to the controls; TRUE gives the focus to the first

@@ -11,6 +11,12 @@ std::string GetWindowTextString(HWND hWnd) {
     return std::string(text.data(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
 }
 
+void CWnd::SetRedraw(BOOL bRedraw) {
+    ::SendMessageA(m_hWnd, WM_SETREDRAW, bRedraw, 0);
+    // What changed meanwhile was not drawn.
+    if (bRedraw) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 int CWnd::ShowMessageBox(const char* text, const char* caption, UINT type) {
     return ::MessageBoxA(m_hWnd, text, caption, type);
 }

@@ -16,6 +16,8 @@ public:
     HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
     void SetDlgItemText(int nID, const char* text) { ::SetDlgItemTextA(m_hWnd, nID, text); }
     std::string GetDlgItemText(int nID) const { return GetWindowTextString(GetDlgItem(nID)); }
+    // Off, the window stops redrawing itself; on again, it is redrawn whole.
+    void SetRedraw(BOOL bRedraw = TRUE);
 
     // Centres the window over its owner, or over the work area of its
     // monitor when it has no visible owner; it stays inside that area.

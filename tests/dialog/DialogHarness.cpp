@@ -43,7 +43,8 @@ bool DialogHarness::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 int DialogHarness::ShowMessageBox(const char* text, const char* caption, UINT type) {
-    boxes.push_back({text, caption != nullptr ? caption : "", type});
+    boxes.push_back({text, caption != nullptr ? caption : "", type, m_listProtocol.GetCount()});
+    if (realBoxes) return CRenumberDialog::ShowMessageBox(text, caption, type);
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();
@@ -65,15 +66,6 @@ void DialogHarness::PressKey(UINT key) {
     msg.wParam = key;
     msg.lParam = 1;
     ::IsDialogMessageA(m_hWnd, &msg);
-}
-
-void DialogHarness::PumpMessages() {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (m_hWnd != nullptr && ::IsDialogMessageA(m_hWnd, &msg)) continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
 }
 
 bool DialogHarness::IsChecked(int id) const {

@@ -18,6 +18,7 @@ public:
         std::string text;
         std::string caption;
         UINT type;
+        int protocolLines = 0;  // in the list while the box was open
     };
 
     // DoModal's result when the script left the dialog open.
@@ -35,8 +36,6 @@ public:
     void Click(int id);                             // BM_CLICK: focus moves to the button first
     void Focus(int id) { ::SetFocus(Item(id)); }
     void PressKey(UINT key);                        // a key-down at the focus, through the dialog manager
-    // Handles what was posted, as the modal loop would.
-    void PumpMessages();
     bool IsChecked(int id) const;
     int FocusId() const;
     bool IsOpen() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
@@ -46,6 +45,8 @@ public:
     std::vector<Box> boxes;
     // Answers to the boxes in order; when none is left a question gets IDNO.
     std::deque<int> answers;
+    // Shows the boxes for real instead, still recording them.
+    bool realBoxes = false;
 
 protected:
     BOOL OnInitDialog() override;

@@ -272,7 +272,7 @@ TEST(MainDialog, EscapeAndTheCloseBoxAskFirstAndTheCloseButtonDoesNot) {
         const INT_PTR result =
             dialog.Run([](DialogHarness& d) {
                 ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-                d.PumpMessages();
+                d.PumpWaitingMessages();
             });
         EXPECT_EQ(result, IDCANCEL);
         ASSERT_EQ(dialog.boxes.size(), 1u);

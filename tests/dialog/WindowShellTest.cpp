@@ -135,7 +135,7 @@ TEST(WindowShell, TheAboutCommandShowsTheAboutBoxWhichClosesBackToAnUnchangedDia
                 c.close(box);
             });
             ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-            d.PumpMessages();
+            d.PumpWaitingMessages();
 
             EXPECT_EQ(answerer.Dialogs().size(), 1u) << c.how;
             EXPECT_TRUE(d.IsOpen()) << c.how;
@@ -165,7 +165,7 @@ TEST(WindowShell, OtherSystemCommandsKeepTheirDefaultProcessing) {
         ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         EXPECT_FALSE(::IsIconic(d.m_hWnd));
         ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // reaches the close question
-        d.PumpMessages();
+        d.PumpWaitingMessages();
     });
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(dialog.boxes.size(), 1u);
@@ -237,7 +237,7 @@ TEST(WindowShell, F1AsksTheApplicationForItsHelp) {
         ::SetForegroundWindow(d.m_hWnd);
         EXPECT_EQ(::SendInput(2, keys, sizeof keys[0]), 2u);
         for (int i = 0; i < 50 && TheTestApp().helpCalls.empty(); ++i) {
-            d.PumpMessages();
+            d.PumpWaitingMessages();
             ::Sleep(10);
         }
     });

@@ -1,0 +1,145 @@
+// The main dialog as the host of a run. A run executes inside the handler of
+// the Scan button, on the window's thread; between files it lets the window
+// handle its waiting messages, so that it repaints, answers other programs
+// and takes Escape, while the controls that could start or change a run are
+// disabled.
+#include <shlwapi.h>
+
+#include <algorithm>
+
+#include "DialogTexts.h"
+#include "Format.h"
+#include "RenumberDialog.h"
+#include "Run.h"
+#include "Texts.h"
+
+namespace {
+
+// How often a run lets the window answer, and how often it shows its
+// progress, in milliseconds.
+constexpr ULONGLONG kPumpInterval = 25;
+constexpr ULONGLONG kShowInterval = 200;
+
+}  // namespace
+
+template <class Run>
+void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
+    m_bRunning = true;
+    m_bRunShowsStatus = bShowsStatus;
+    m_bStopAsked = false;
+    m_bCloseAsked = false;
+    m_bStopRequested = false;
+    m_nNextPump = 0;
+    m_nNextShow = 0;
+    run();
+    m_protocolBatch.ShowIn(m_listProtocol);
+    m_busyControls.Leave();
+    m_bRunning = false;
+    // "&Close" during the run: after a Yes to stopping, or when the run
+    // ended before it could ask.
+    if (m_bCloseAsked) CDialog::OnCancel();
+}
+
+void CRenumberDialog::OnOK() {
+    if (m_bRunning) return;
+    RunLive([this] { RunScan(*this, *this, m_fileSystem, m_clock); }, true);
+}
+
+void CRenumberDialog::OnTestRun() {
+    if (m_bRunning) return;
+    RunLive([this] { RunTest(*this, *this, m_fileSystem, m_clock); }, false);
+}
+
+void CRenumberDialog::EnterBusyState() {
+    // The focus rests on the protocol meanwhile. Taken from the path field,
+    // it derives the name; the run has its settings by now, as a copy.
+    m_busyControls.Enter(m_hWnd,
+                         {IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START,
+                          IDC_INIT_EACH_DIRECTORY, IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER,
+                          IDC_RENAME_FOR_SURE, IDC_NO_ASK, IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE,
+                          IDC_LIKE_DIRECTORY},
+                         IDC_PROTOCOL);
+}
+
+void CRenumberDialog::ShowProgress(const RunProgress& progress) {
+    m_nFilesHandled = progress.filesHandled;
+    m_strScanDirectory.assign(progress.directory.data(), progress.directory.size());
+    const ULONGLONG now = ::GetTickCount64();
+    if (now < m_nNextPump) return;
+    m_nNextPump = now + kPumpInterval;
+    if (!m_busyControls.IsActive()) EnterBusyState();
+    if (now >= m_nNextShow) ShowRunState();
+    PumpWaitingMessages();
+}
+
+bool CRenumberDialog::StopRequested() {
+    // Asked here, after a file, so that a Yes stops the run before it
+    // touches another one.
+    if (m_bStopAsked && !m_bStopRequested) {
+        m_bStopAsked = false;
+        ShowRunState();
+        if (ShowMessageBox(dialog_texts::kStopQuestion, texts::kBoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_bStopRequested = true;
+        } else {
+            m_bCloseAsked = false;
+        }
+    }
+    return m_bStopRequested;
+}
+
+void CRenumberDialog::ShowRunState() {
+    m_nNextShow = ::GetTickCount64() + kShowInterval;
+    m_protocolBatch.ShowIn(m_listProtocol);
+    if (m_bRunShowsStatus) ShowProgressStatus();
+}
+
+void CRenumberDialog::ShowProgressStatus() {
+    HWND status = GetDlgItem(IDC_STATUS);
+    const std::string lead = Format(dialog_texts::kProgressStatus, texts::kStatusScanning, m_nFilesHandled);
+    // The directory is shortened in its middle to what the line has room
+    // for: a status line that wraps hides its second line.
+    char directory[MAX_PATH] = {};
+    m_strScanDirectory.copy(directory, MAX_PATH - 1);
+    RECT rect;
+    ::GetClientRect(status, &rect);
+    if (HDC dc = ::GetDC(status)) {
+        HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(status, WM_GETFONT, 0, 0)));
+        SIZE leadSize = {};
+        ::GetTextExtentPoint32A(dc, lead.c_str(), static_cast<int>(lead.size()), &leadSize);
+        ::PathCompactPathA(dc, directory, static_cast<UINT>(std::max(0L, rect.right - leadSize.cx)));
+        ::SelectObject(dc, font);
+        ::ReleaseDC(status, dc);
+    }
+    SetDlgItemText(IDC_STATUS, (lead + directory).c_str());
+}
+
+bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }
+
+void CRenumberDialog::SetStatus(const std::string& text) {
+    SetDlgItemText(IDC_STATUS, text.c_str());
+    // A run keeps the message loop waiting; show the status now.
+    ::UpdateWindow(GetDlgItem(IDC_STATUS));
+}
+
+void CRenumberDialog::ClearProtocol() {
+    m_protocolBatch.Clear();
+    m_listProtocol.ResetContent();
+}
+
+void CRenumberDialog::AppendLine(const std::string& text, bool select) { m_protocolBatch.Add(text, select); }
+
+BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::string& title, BoxKind kind) {
+    // A box shows the protocol as it stands.
+    m_protocolBatch.ShowIn(m_listProtocol);
+    if (kind == BoxKind::Question) {
+        const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION);
+        return answer == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
+    }
+    ShowMessageBox(text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return BoxAnswer::Ok;
+}
+
+void CRenumberDialog::EndWithOk() {
+    m_protocolBatch.ShowIn(m_listProtocol);
+    CDialog::OnOK();
+}
