@@ -74,6 +74,12 @@ std::string ReadFile(const std::string& path) {
     return content;
 }
 
+std::vector<std::string> ListedNames(const std::string& directory) {
+    std::vector<std::string> names;
+    ForEachEntry(directory, [&](const std::string& name, DWORD) { names.push_back(name); });
+    return names;
+}
+
 std::set<std::string> NamesIn(const std::string& directory) {
     std::set<std::string> names;
     ForEachEntry(directory, [&](const std::string& name, DWORD) { names.insert(name); });

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 // Real files for the tests, made and read with the plain Win32 calls, so that
 // what a test sees on disk does not depend on the code under test.
@@ -30,6 +31,8 @@ void WriteFile(const std::string& path, const std::string& content = "");
 std::string ReadFile(const std::string& path);  // bytes as they are on disk
 // The names in a directory, without the dot entries.
 std::set<std::string> NamesIn(const std::string& directory);
+// The same, in the order the file system lists them.
+std::vector<std::string> ListedNames(const std::string& directory);
 // Removes files and directories below path and path itself, never going
 // through a link.
 void RemoveTree(const std::string& path);
