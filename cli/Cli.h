@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "FileSystem.h"
+#include "JournalStore.h"
 #include "RunHost.h"
 
 // Exit statuses.
@@ -15,6 +16,7 @@ struct CliPlatform {
     IFileSystem& fileSystem;
     IClock& clock;
     CommandLineRules rules;
+    IJournalStore* journals = nullptr;  // the user's journal directory; null: none
 };
 
 struct CliStreams {

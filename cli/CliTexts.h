@@ -22,15 +22,25 @@ inline constexpr char kUsage[] =
     "  -a, --ask                 ask before renaming the files of a directory\n"
     "  -n, --dry-run             show what would be done, rename nothing\n"
     "  -l, --log=FILE            append the run to the log FILE\n"
+    "      --journal=FILE        write the run's journal to FILE instead of the\n"
+    "                              journal directory\n"
+    "      --no-journal          write no journal\n"
+    "      --undo[=JOURNAL]      undo the latest run not yet undone, or the run of\n"
+    "                              JOURNAL, instead of a run; with -n show what it\n"
+    "                              would do, with -a ask first\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
     "The protocol goes to standard output; messages, questions and the status\n"
     "line to standard error. A question reads one line from standard input:\n"
     "y, yes, j or ja is Yes, anything else No.\n"
+    "Every real run writes a journal of its renames to the user's journal\n"
+    "directory, which keeps the latest 20; an undo renames each file back only\n"
+    "when it is still the file that was renamed and its old name is free.\n"
     "Exit status: 0 when every rename succeeded, 1 when a file could not be\n"
     "renamed or a directory could not be listed, 2 when the run was cancelled or\n"
-    "the command line was wrong.\n";
+    "the command line was wrong. For an undo: 1 also when the journal could not\n"
+    "be read or marked, 2 also when there was nothing to undo.\n";
 
 inline constexpr char kVersion[] = "kadrix-cli %s\n";
 
@@ -51,5 +61,7 @@ inline constexpr char kNameValue[] = "a NAME of at most 200 characters";
 inline constexpr char kStartValue[] = "a NUMBER from 0 to 2000000000";
 inline constexpr char kFilterValue[] = "a LIST of at most 1000 characters";
 inline constexpr char kLogValue[] = "a FILE of at most 255 characters";
+inline constexpr char kJournalValue[] = "a JOURNAL file";
+inline constexpr char kUndoWithDirectory[] = "kadrix-cli: '--undo' takes no DIRECTORY, not '%s'";
 
 }  // namespace clitexts

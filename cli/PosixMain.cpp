@@ -5,6 +5,7 @@
 #include "Cli.h"
 #include "PosixClock.h"
 #include "PosixFileSystem.h"
+#include "PosixJournalStore.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
 
     PosixFileSystem fileSystem;
     PosixClock clock;
-    CliPlatform platform{fileSystem, clock, {kPosixPathRules, true, AbsolutePath}};
+    PosixJournalStore journals;
+    CliPlatform platform{fileSystem, clock, {kPosixPathRules, true, AbsolutePath}, &journals};
     return RunCli(argc, argv, platform, {stdin, stdout, stderr});
 }

@@ -5,6 +5,7 @@
 #include "Cli.h"
 #include "Win32Clock.h"
 #include "Win32FileSystem.h"
+#include "Win32JournalStore.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ int main(int argc, char* argv[]) {
 
     Win32FileSystem fileSystem;
     Win32Clock clock;
+    Win32JournalStore journals;
     // Arguments and texts are Windows-1252, one byte a character.
-    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, false, AbsolutePath}};
+    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, false, AbsolutePath}, &journals};
     return RunCli(argc, argv, platform, {stdin, stdout, stderr});
 }

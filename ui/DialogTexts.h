@@ -7,5 +7,7 @@ inline constexpr char kCloseTitle[] = "Kadro for Windows";
 inline constexpr char kCloseQuestion[] = "Close application?";
 inline constexpr char kShowProtocol[] = "Protocoll >>";
 inline constexpr char kHideProtocol[] = "Protocoll <<";
+// The system menu's entry above the About entry, in its style.
+inline constexpr char kUndoEntry[] = "&Letzten Lauf rückgängig machen...";
 
 }  // namespace dialog_texts

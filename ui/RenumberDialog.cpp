@@ -3,10 +3,12 @@
 #include "AboutDialog.h"
 #include "DialogTexts.h"
 #include "Format.h"
+#include "Journal.h"
 #include "PaintDC.h"
 #include "PathRules.h"
 #include "ResourceString.h"
 #include "Run.h"
+#include "Undo.h"
 #include "WinApp.h"
 
 // clang-format off
@@ -70,8 +72,9 @@ INT_PTR CRenumberDialog::StartWithPath(const char* path) {
 BOOL CRenumberDialog::OnInitDialog() {
     CDialog::OnInitDialog();
 
-    // The About entry closes the system menu.
+    // The undo entry, then the About entry close the system menu.
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+        ::AppendMenuA(systemMenu, MF_STRING, IDM_UNDORUN, dialog_texts::kUndoEntry);
         const std::string about = LoadResourceString(IDS_ABOUTBOX);
         if (!about.empty()) {
             ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
@@ -87,11 +90,14 @@ BOOL CRenumberDialog::OnInitDialog() {
 }
 
 static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000, "a system command id");
+static_assert((IDM_UNDORUN & 0xFFF0) == IDM_UNDORUN && IDM_UNDORUN < 0xF000, "a system command id");
 
 void CRenumberDialog::OnSysCommand(UINT nID, LPARAM) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDialog about;
         about.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_UNDORUN) {
+        OnUndoRun();
     } else {
         Default();
     }
@@ -117,7 +123,14 @@ void CRenumberDialog::OnPaint() {
 HCURSOR CRenumberDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CRenumberDialog::OnOK() {
-    RunScan(*this, *this, m_fileSystem, m_clock);
+    Journal journal(m_journals);
+    RunScan(*this, *this, m_fileSystem, m_clock, &journal);
+}
+
+void CRenumberDialog::OnUndoRun() {
+    // A failed read has reported its field.
+    if (!UpdateData(TRUE)) return;
+    UndoRun({std::string(), m_bSimulate != 0, true}, &m_journals, m_fileSystem, *this, m_clock);
 }
 
 void CRenumberDialog::OnCancel() {
@@ -129,7 +142,10 @@ void CRenumberDialog::OnCancel() {
 
 void CRenumberDialog::OnCloseButton() { CDialog::OnCancel(); }
 
-void CRenumberDialog::OnTestRun() { RunTest(*this, *this, m_fileSystem, m_clock); }
+void CRenumberDialog::OnTestRun() {
+    Journal journal(m_journals);
+    RunTest(*this, *this, m_fileSystem, m_clock, &journal);
+}
 
 void CRenumberDialog::OnSettingChanged() { m_listProtocol.ResetContent(); }
 
