@@ -105,8 +105,9 @@ JournalReadResult ReadJournal(const std::string& path, JournalContents& contents
 bool MarkJournalUndone(const std::string& path, const JournalContents& contents, const LocalTime& when,
                        const UndoCounts& counts) {
     std::string line;
-    // A record cut short by a killed run must not swallow the mark.
-    if (!contents.endsWithLineBreak) line.push_back('\n');
+    // A record cut short must neither swallow the mark nor become whole: a
+    // lone '%' at its end is no escape, so the line no longer reads as one.
+    if (!contents.endsWithLineBreak) line.append("%\n");
     line.append(jf::kUndone).push_back('\t');
     jf::AppendTime(line, when);
     line.append("\tundone=").append(std::to_string(counts.undone));

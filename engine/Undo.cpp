@@ -237,7 +237,9 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore* store, IFileSyste
     host.AppendLine(Format(texts::kUndoneFiles, outcome.counts.undone), true);
     host.AppendLine(Format(texts::kLeftFiles, outcome.counts.left + outcome.counts.failed), true);
 
-    if (outcome.completed && !request.simulate &&
+    // A file that could not go back (in use, say) leaves the journal open:
+    // another undo tries it again and finds the others under their old names.
+    if (outcome.completed && !request.simulate && outcome.counts.failed == 0 &&
         !MarkJournalUndone(outcome.journal, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));
         outcome.markFailed = true;
