@@ -272,7 +272,9 @@ TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenToTheEndIsWarnedOfAndUndoneAsFa
     const auto after = State();
     for (std::size_t i = 0; i < 30; ++i) {
         EXPECT_EQ(after.count(files[i]), i < recorded ? 1u : 0u) << files[i];
-        if (i < recorded) EXPECT_EQ(after.at(files[i]), before.at(files[i]));
+        if (i < recorded) {
+            EXPECT_EQ(after.at(files[i]), before.at(files[i]));
+        }
     }
 }
 
