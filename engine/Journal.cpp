@@ -1,7 +1,7 @@
 #include "Journal.h"
 
 #include "Format.h"
-#include "JournalFiles.h"
+#include "JournalNames.h"
 #include "JournalFormat.h"
 #include "JournalTexts.h"
 

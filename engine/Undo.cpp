@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "Format.h"
-#include "JournalFiles.h"
+#include "JournalNames.h"
 #include "JournalTexts.h"
 #include "PathRules.h"
 #include "Texts.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogHarness.h"
+#include "EnvironmentScope.h"
 #include "Format.h"
 #include "TempFolder.h"
 #include "resource.h"
@@ -17,30 +18,14 @@ constexpr char kUndoEntry[] = "&Letzten Lauf r\xFC" "ckg\xE4" "ngig machen...";
 constexpr char kBoxTitle[] = "Kadro f\xFC" "r Windows";
 constexpr char kNothingToUndo[] = "Es gibt keinen Lauf, der sich r\xFC" "ckg\xE4" "ngig machen l\xE4" "sst.";
 
-// The journals go to a folder of the test's own for as long as it runs.
-class LocalAppDataScope {
-public:
-    explicit LocalAppDataScope(const std::string& value) {
-        char old[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableA("LOCALAPPDATA", old, sizeof old);
-        m_had = length > 0 && length < sizeof old;
-        if (m_had) m_old = old;
-        ::SetEnvironmentVariableA("LOCALAPPDATA", value.c_str());
-    }
-    ~LocalAppDataScope() { ::SetEnvironmentVariableA("LOCALAPPDATA", m_had ? m_old.c_str() : nullptr); }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 void ChooseUndo(DialogHarness& d) { ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, IDM_UNDORUN, 0); }
 
 }  // namespace
 
 TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnlyOnce) {
     TempFolder state("state");
-    LocalAppDataScope scope(state.Path());
+    // The journals go to a folder of the test's own for as long as it runs.
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());
     TempFolder folder("Urlaub");
     folder.AddFile("a.jpg", "a");
     folder.AddFile("b.jpg", "b");

@@ -9,7 +9,7 @@
 #include "FlatJournalStore.h"
 #include "Journal.h"
 #include "JournalFile.h"
-#include "JournalFiles.h"
+#include "JournalNames.h"
 #include "JournalFormat.h"
 
 namespace {
@@ -248,7 +248,7 @@ TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
     EXPECT_TRUE(refusing.Files().empty());
 }
 
-TEST(JournalFiles, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
+TEST(JournalNames, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
     FlatJournalStore store("naming");
     // Older journals, some of one second, and files that are no journals.
     for (int day = 1; day <= 19; ++day) store.AddFile(JournalFileName({2026, 11, day, 12, 0, 0}, 1));

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "EnvironmentScope.h"
 #include "Journal.h"
 #include "JournalFile.h"
 #include "Run.h"
@@ -18,26 +19,9 @@
 
 namespace {
 
-// LOCALAPPDATA set for one scope, then put back.
-class LocalAppDataScope {
-public:
-    explicit LocalAppDataScope(const std::string& value) {
-        char old[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableA("LOCALAPPDATA", old, sizeof old);
-        m_had = length > 0 && length < sizeof old;
-        if (m_had) m_old = old;
-        ::SetEnvironmentVariableA("LOCALAPPDATA", value.c_str());
-    }
-    ~LocalAppDataScope() { ::SetEnvironmentVariableA("LOCALAPPDATA", m_had ? m_old.c_str() : nullptr); }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
     TempDirectory dir;
-    LocalAppDataScope scope(dir.Path());
+    EnvironmentScope scope("LOCALAPPDATA", dir.Path());
     Win32JournalStore store;
     EXPECT_EQ(store.Directory(), dir / "Kadrix\\journal");
     EXPECT_TRUE(store.Names().empty());
@@ -68,7 +52,7 @@ TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
 // A run and its undo on real files, as the dialog and kadrix-cli.exe make them.
 class Win32UndoTest : public ::testing::Test {
 protected:
-    Win32UndoTest() : scope(state.Path()) {
+    Win32UndoTest() : scope("LOCALAPPDATA", state.Path()) {
         MakeDirectory(dir / "Fotos");
         settings.m_strPath = dir / "Fotos";
         settings.m_strName = "X";
@@ -107,7 +91,7 @@ protected:
 
     TempDirectory dir;
     TempDirectory state;
-    LocalAppDataScope scope;
+    EnvironmentScope scope;
     Win32JournalStore store;
     Win32FileSystem fileSystem;
     Win32Clock clock;

@@ -1,4 +1,4 @@
-#include "JournalFiles.h"
+#include "JournalNames.h"
 
 #include <algorithm>
 #include <string_view>
