@@ -1,8 +1,30 @@
 #include "Cli.h"
 
+#include <memory>
+
 #include "CliTexts.h"
 #include "ConsoleHost.h"
+#include "Journal.h"
 #include "Run.h"
+#include "Undo.h"
+
+namespace {
+
+// Exit statuses as for a run: trouble when a file stayed under its new name
+// for want of a rename, or the journal could not be read or marked.
+int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams& streams) {
+    ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
+    const UndoRequest request{commandLine.undoJournal, commandLine.settings.m_bSimulate != 0,
+                              commandLine.settings.m_bNoAsk == 0};
+    const UndoOutcome outcome = UndoRun(request, platform.journals, platform.fileSystem, host, platform.clock);
+    host.Finish();
+    if (outcome.counts.failed > 0 || outcome.unreadable || outcome.markFailed || host.ProtocolIncomplete()) {
+        return kExitTrouble;
+    }
+    return outcome.completed ? kExitCompleted : kExitCancelled;
+}
+
+}  // namespace
 
 int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliStreams& streams) {
     CommandLine commandLine = ParseCommandLine(argc, argv, platform.rules);
@@ -16,12 +38,21 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     case CommandLine::Action::Wrong:
         std::fprintf(streams.err, "%s\n", commandLine.error.c_str());
         return kExitCancelled;
+    case CommandLine::Action::Undo:
+        return Undo(commandLine, platform, streams);
     case CommandLine::Action::Run:
         break;
     }
 
+    std::unique_ptr<Journal> journal;
+    if (commandLine.journal == CommandLine::JournalTarget::File) {
+        journal = std::make_unique<Journal>(commandLine.journalFile, &platform.fileSystem);
+    } else if (commandLine.journal == CommandLine::JournalTarget::User && platform.journals != nullptr) {
+        journal = std::make_unique<Journal>(*platform.journals, &platform.fileSystem);
+    }
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
-    const RunOutcome outcome = RunScan(commandLine.settings, host, platform.fileSystem, platform.clock);
+    const RunOutcome outcome =
+        RunScan(commandLine.settings, host, platform.fileSystem, platform.clock, journal.get());
     host.Finish();
     return ExitStatusOfRun(outcome, host.ProtocolIncomplete());
 }

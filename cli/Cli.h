@@ -5,6 +5,7 @@
 #include "CliConsole.h"
 #include "CommandLine.h"
 #include "FileSystem.h"
+#include "JournalStore.h"
 #include "Run.h"
 #include "RunHost.h"
 
@@ -20,6 +21,7 @@ struct CliPlatform {
     IClock& clock;
     CommandLineRules rules;
     CliConsole console = {};
+    IJournalStore* journals = nullptr;  // the user's journal directory; null: none
 };
 
 struct CliStreams {

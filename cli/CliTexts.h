@@ -22,6 +22,12 @@ inline constexpr char kUsage[] =
     "  -a, --ask                 ask before renaming the files of a directory\n"
     "  -n, --dry-run             show what would be done, rename nothing\n"
     "  -l, --log=FILE            append the run to the log FILE\n"
+    "      --journal=FILE        write the run's journal to FILE instead of the\n"
+    "                              journal directory\n"
+    "      --no-journal          write no journal\n"
+    "      --undo[=JOURNAL]      undo the latest run not yet undone, or the run of\n"
+    "                              JOURNAL, instead of a run; with -n show what it\n"
+    "                              would do, with -a ask first\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
@@ -30,10 +36,14 @@ inline constexpr char kUsage[] =
     "and on a terminal a line that shows how far the run is. A question reads\n"
     "one line from standard input: y, yes, j or ja is Yes, anything else No.\n"
     "Ctrl+C stops the run after the file being renamed.\n"
+    "Every real run writes a journal of its renames to the user's journal\n"
+    "directory, which keeps the latest 20; an undo renames each file back only\n"
+    "when it is still the file that was renamed and its old name is free.\n"
     "Exit status: 0 when every rename succeeded, 1 when a file could not be\n"
-    "renamed, a directory could not be listed, or the log or the protocol could\n"
-    "not be written in full, 2 when the run was cancelled or stopped or the\n"
-    "command line was wrong.\n";
+    "renamed, a directory could not be listed, or the log, the journal or the\n"
+    "protocol could not be written in full, 2 when the run was cancelled or\n"
+    "stopped or the command line was wrong. For an undo: 1 also when the journal\n"
+    "could not be read or marked, 2 also when there was nothing to undo.\n";
 
 inline constexpr char kVersion[] = "kadrix-cli %s\n";
 
@@ -65,5 +75,7 @@ inline constexpr char kNameValue[] = "a NAME of at most 200 characters";
 inline constexpr char kStartValue[] = "a NUMBER from 0 to 2000000000";
 inline constexpr char kFilterValue[] = "a LIST of at most 1000 characters";
 inline constexpr char kLogValue[] = "a FILE of at most 255 characters";
+inline constexpr char kJournalValue[] = "a JOURNAL file";
+inline constexpr char kUndoWithDirectory[] = "kadrix-cli: '--undo' takes no DIRECTORY, not '%s'";
 
 }  // namespace clitexts

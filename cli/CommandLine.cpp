@@ -12,6 +12,7 @@ namespace {
 
 enum class Option {
     Name, Start, Filter, Recurse, LikeDirectory, ContinueNumbering, KeepTaken, Ask, DryRun, Log, Help, Version,
+    Undo, Journal, NoJournal,
 };
 
 struct OptionSpec {
@@ -19,6 +20,7 @@ struct OptionSpec {
     const char* longName;
     bool takesValue;
     Option option;
+    bool valueOptional = false;  // long form only: "--opt" or "--opt=value"
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -34,6 +36,9 @@ constexpr OptionSpec kOptions[] = {
     {'l', "log", true, Option::Log},
     {'h', "help", false, Option::Help},
     {'V', "version", false, Option::Version},
+    {0, "undo", false, Option::Undo, true},
+    {0, "journal", true, Option::Journal},
+    {0, "no-journal", false, Option::NoJournal},
 };
 
 // Plain decimal digits with an optional sign, in range.
@@ -90,7 +95,9 @@ CommandLine Parser::Parse() {
             ok = ParseShortCluster(arg.substr(1));
         }
         // Help and version end the reading as they end the program.
-        if (!ok || m_result.action != CommandLine::Action::Run) return m_result;
+        if (!ok || (m_result.action != CommandLine::Action::Run && m_result.action != CommandLine::Action::Undo)) {
+            return m_result;
+        }
     }
     Finish(operands);
     return m_result;
@@ -121,8 +128,12 @@ bool Parser::ParseLong(std::string_view body) {
 
     std::string_view value;
     if (equals != std::string_view::npos) {
-        if (!match->takesValue) return Wrong(Format(clitexts::kNoValue, match->longName));
+        if (!match->takesValue && !match->valueOptional) return Wrong(Format(clitexts::kNoValue, match->longName));
         value = body.substr(equals + 1);
+        // An empty value given on purpose is a mistake, not the default.
+        if (match->valueOptional && value.empty()) {
+            return Wrong(Format(clitexts::kWrongValue, match->longName, clitexts::kJournalValue, ""));
+        }
     } else if (match->takesValue && !NextValue(*match, value)) {
         return false;
     }
@@ -156,7 +167,8 @@ bool Parser::NextValue(const OptionSpec& entry, std::string_view& value) {
     const char* what = entry.option == Option::Name     ? clitexts::kNameValue
                        : entry.option == Option::Start  ? clitexts::kStartValue
                        : entry.option == Option::Filter ? clitexts::kFilterValue
-                                                       : clitexts::kLogValue;
+                       : entry.option == Option::Log    ? clitexts::kLogValue
+                                                       : clitexts::kJournalValue;
     return Wrong(Format(clitexts::kNeedsValue, entry.longName, what));
 }
 
@@ -193,6 +205,18 @@ bool Parser::Apply(const OptionSpec& entry, std::string_view value) {
     case Option::KeepTaken: s.m_bRenameForSure = 0; break;
     case Option::Ask: s.m_bNoAsk = 0; break;
     case Option::DryRun: s.m_bSimulate = 1; break;
+    case Option::Journal:
+        if (value.empty()) {
+            return Wrong(Format(clitexts::kWrongValue, entry.longName, clitexts::kJournalValue, ""));
+        }
+        m_result.journal = CommandLine::JournalTarget::File;
+        m_result.journalFile.assign(value);
+        break;
+    case Option::NoJournal: m_result.journal = CommandLine::JournalTarget::None; break;
+    case Option::Undo:
+        m_result.action = CommandLine::Action::Undo;
+        m_result.undoJournal.assign(value);
+        break;
     case Option::Help: m_result.action = CommandLine::Action::Help; break;
     case Option::Version: m_result.action = CommandLine::Action::Version; break;
     }
@@ -200,6 +224,10 @@ bool Parser::Apply(const OptionSpec& entry, std::string_view value) {
 }
 
 bool Parser::Finish(const std::vector<std::string>& operands) {
+    // An undo takes its directories from the journal.
+    if (m_result.action == CommandLine::Action::Undo) {
+        return operands.empty() || Wrong(Format(clitexts::kUndoWithDirectory, operands[0].c_str()));
+    }
     if (operands.empty()) return Wrong(clitexts::kMissingDirectory);
     if (operands.size() > 1) return Wrong(Format(clitexts::kExtraOperand, operands[1].c_str()));
     RunSettings& s = m_result.settings;

@@ -14,10 +14,15 @@ struct CommandLineRules {
 };
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Wrong };
+    enum class Action { Run, Undo, Help, Version, Wrong };
+    // Where a run writes its journal: the user's journal directory, a given file, nowhere.
+    enum class JournalTarget { User, File, None };
     Action action = Action::Run;
     RunSettings settings;  // the dialog's defaults, changed by the options
     std::string error;     // for Wrong: the one line that says what is wrong
+    JournalTarget journal = JournalTarget::User;
+    std::string journalFile;  // for File
+    std::string undoJournal;  // for Undo: the journal to undo; empty: the latest run not yet undone
 };
 
 // GNU-style options (short, long, "--opt=value", "--opt value", unambiguous

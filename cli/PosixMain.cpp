@@ -16,6 +16,7 @@
 #include "Format.h"
 #include "PosixClock.h"
 #include "PosixFileSystem.h"
+#include "PosixJournalStore.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int main(int argc, char* argv[]) {
 
     PosixFileSystem fileSystem;
     PosixClock clock;
-    CliPlatform platform{fileSystem, clock, {kPosixPathRules, true, AbsolutePath}, console};
+    PosixJournalStore journals;
+    CliPlatform platform{fileSystem, clock, {kPosixPathRules, true, AbsolutePath}, console, &journals};
     return RunCli(argc, argv, platform, {stdin, stdout, stderr});
 }

@@ -9,6 +9,7 @@
 #include "ConsoleCodePage.h"
 #include "Win32Clock.h"
 #include "Win32FileSystem.h"
+#include "Win32JournalStore.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ int main(int argc, char* argv[]) {
 
     Win32FileSystem fileSystem;
     Win32Clock clock;
+    Win32JournalStore journals;
     // Arguments and texts are Windows-1252, one byte a character.
-    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, false, AbsolutePath}, console};
+    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, false, AbsolutePath}, console, &journals};
     const int status = RunCli(argc, argv, platform, {stdin, stdout, stderr});
     // The protocol reaches the console while it still shows the program's code page.
     std::fflush(stdout);

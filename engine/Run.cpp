@@ -8,6 +8,7 @@
 #include "Protocol.h"
 #include "Scan.h"
 #include "Texts.h"
+#include "Warning.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ bool IsValidPrefix(const std::string& name) {
         }
     }
     return true;
-}
-
-void Warn(IRunHost& host, const std::string& text) {
-    host.ShowMessage(text, texts::kBoxTitle, BoxKind::Warning);
-    host.AppendLine(text, false);
 }
 
 RunOutcome Cancel(IRunHost& host) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Ascii.h"
@@ -83,6 +84,8 @@ private:
 
     void PlanBatch(std::size_t first, long long& counter);
     void RollBack(std::size_t fromEntry);
+    // Whether the journal holds this rename already, from a plan rolled back.
+    bool RecordedAhead(std::size_t file, long long number) const;
     // Makes the batch's renames in order, up to the first that goes otherwise
     // than planned; returns the index of the first file not yet handled.
     std::size_t CarryOutBatch(long long& counter, ScanTotals& totals);
@@ -114,6 +117,7 @@ private:
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
     std::vector<Planned> m_batch;
+    std::vector<std::pair<std::size_t, long long>> m_recordedAhead;  // file, number
     int m_renamed = 0;                           // files renamed in this directory
     RenameResult m_result = RenameResult::Done;  // of the last rename
     std::string m_reason;                        // of the last failed rename
@@ -238,6 +242,13 @@ RenameResult DirectoryScan::Rename(std::string& reason) {
     return m_directory.Rename(m_oldNameCopy, m_newName, reason);
 }
 
+bool DirectoryScan::RecordedAhead(std::size_t file, long long number) const {
+    for (const auto& [recordedFile, recordedNumber] : m_recordedAhead) {
+        if (recordedFile == file && recordedNumber == number) return true;
+    }
+    return false;
+}
+
 void DirectoryScan::PlanBatch(std::size_t first, long long& counter) {
     m_batch.clear();
     bool recorded = false;
@@ -250,16 +261,21 @@ void DirectoryScan::PlanBatch(std::size_t first, long long& counter) {
         // Planned as if it succeeds; RollBack takes it back if it does not.
         m_view.Remove(m_oldName);
         m_view.MarkTaken(m_extension, decision.number);
+        // Planned again as before a rollback: its record is in the journal already.
+        if (RecordedAhead(i, decision.number)) continue;
         Record(decision.number);
         recorded = true;
     }
+    m_recordedAhead.clear();
     if (recorded && m_env.journal != nullptr) m_env.journal->Commit();
 }
 
 void DirectoryScan::RollBack(std::size_t fromEntry) {
+    m_recordedAhead.clear();
     for (std::size_t i = m_batch.size(); i-- > fromEntry;) {
         const Planned& planned = m_batch[i];
         if (planned.decision.kind != Decision::Kind::Rename) continue;
+        if (i > fromEntry) m_recordedAhead.emplace_back(planned.file, planned.decision.number);
         Select(m_files[planned.file]);
         m_view.MarkFree(m_extension, planned.decision.number);
         m_view.Add(m_oldName);

@@ -9,6 +9,8 @@
 // The About entry of the main dialog's system menu. System commands keep
 // their low four bits for the system and stay below 0xF000.
 #define IDM_ABOUTBOX 0x0010
+// The system menu's entry that undoes the latest run.
+#define IDM_UNDORUN 0x0020
 
 #define IDC_STATIC (-1)
 #define IDC_PATH 1000

@@ -7,6 +7,8 @@ inline constexpr char kCloseTitle[] = "Kadro for Windows";
 inline constexpr char kCloseQuestion[] = "Close application?";
 inline constexpr char kShowProtocol[] = "Protocoll >>";
 inline constexpr char kHideProtocol[] = "Protocoll <<";
+// The system menu's entry above the About entry, in its style.
+inline constexpr char kUndoEntry[] = "&Letzten Lauf rückgängig machen...";
 
 // The status line during a run: the run's "Scanning...", the files handled
 // so far and the directory being scanned, which follows.

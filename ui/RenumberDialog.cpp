@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "DialogTexts.h"
 #include "Format.h"
+#include "Journal.h"
 #include "PaintDC.h"
 #include "PathRules.h"
 #include "ResourceString.h"
@@ -69,8 +70,9 @@ INT_PTR CRenumberDialog::StartWithPath(const char* path) {
 BOOL CRenumberDialog::OnInitDialog() {
     CDialog::OnInitDialog();
 
-    // The About entry closes the system menu.
+    // The undo entry, then the About entry close the system menu.
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+        ::AppendMenuA(systemMenu, MF_STRING, IDM_UNDORUN, dialog_texts::kUndoEntry);
         const std::string about = LoadResourceString(IDS_ABOUTBOX);
         if (!about.empty()) {
             ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
@@ -86,11 +88,14 @@ BOOL CRenumberDialog::OnInitDialog() {
 }
 
 static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000, "a system command id");
+static_assert((IDM_UNDORUN & 0xFFF0) == IDM_UNDORUN && IDM_UNDORUN < 0xF000, "a system command id");
 
 void CRenumberDialog::OnSysCommand(UINT nID, LPARAM) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDialog about;
         about.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_UNDORUN) {
+        OnUndoRun();
     } else {
         Default();
     }

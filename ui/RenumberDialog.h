@@ -10,6 +10,7 @@
 #include "RunSettings.h"
 #include "Win32Clock.h"
 #include "Win32FileSystem.h"
+#include "Win32JournalStore.h"
 #include "XelWndTool.h"
 #include "resource.h"
 
@@ -46,8 +47,11 @@ public:
     virtual INT_PTR StartWithPath(const char* path);
 
 protected:
-    // The About entry of the system menu; everything else as usual.
+    // The About and undo entries of the system menu; everything else as usual.
     void OnSysCommand(UINT nID, LPARAM lParam);
+    // Undoes the latest run not yet undone, after asking; simulated when
+    // "Simulate renaming" is ticked.
+    void OnUndoRun();
     // Minimized, the window shows its icon.
     void OnPaint();
     HCURSOR OnQueryDragIcon();
@@ -113,4 +117,5 @@ private:
     std::string m_strScanDirectory;
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;
+    Win32JournalStore m_journals;
 };

@@ -9,9 +9,11 @@
 
 #include "DialogTexts.h"
 #include "Format.h"
+#include "Journal.h"
 #include "RenumberDialog.h"
 #include "Run.h"
 #include "Texts.h"
+#include "Undo.h"
 
 namespace {
 
@@ -42,12 +44,30 @@ void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
 
 void CRenumberDialog::OnOK() {
     if (m_bRunning) return;
-    RunLive([this] { RunScan(*this, *this, m_fileSystem, m_clock); }, true);
+    RunLive(
+        [this] {
+            Journal journal(m_journals);
+            RunScan(*this, *this, m_fileSystem, m_clock, &journal);
+        },
+        true);
 }
 
 void CRenumberDialog::OnTestRun() {
     if (m_bRunning) return;
-    RunLive([this] { RunTest(*this, *this, m_fileSystem, m_clock); }, false);
+    RunLive(
+        [this] {
+            Journal journal(m_journals);
+            RunTest(*this, *this, m_fileSystem, m_clock, &journal);
+        },
+        false);
+}
+
+void CRenumberDialog::OnUndoRun() {
+    if (m_bRunning) return;
+    // A failed read has reported its field.
+    if (!UpdateData(TRUE)) return;
+    RunLive([this] { UndoRun({std::string(), m_bSimulate != 0, true}, &m_journals, m_fileSystem, *this, m_clock); },
+            true);
 }
 
 void CRenumberDialog::EnterBusyState() {

@@ -10,10 +10,11 @@
 
 namespace {
 
-// The program itself, with its own streams, file system and clock.
+// The program itself, with its own streams, file system and clock; its
+// journals go into the tree.
 int RunProgram(const std::string& arguments, const TempTree& tree) {
-    const std::string command = std::string("'") + KADRIX_CLI + "' " + arguments + " </dev/null >'" +
-                                tree.Path("out") + "' 2>'" + tree.Path("err") + "'";
+    const std::string command = "XDG_STATE_HOME='" + tree.Path("state") + "' '" + KADRIX_CLI + "' " + arguments +
+                                " </dev/null >'" + tree.Path("out") + "' 2>'" + tree.Path("err") + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

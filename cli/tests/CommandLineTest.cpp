@@ -44,10 +44,16 @@ std::string Parse(const Case& c) {
     case CommandLine::Action::Help: return "help";
     case CommandLine::Action::Version: return "version";
     case CommandLine::Action::Wrong: return line.error;
+    case CommandLine::Action::Undo:
+        return "undo" + (line.undoJournal.empty() ? "" : "=" + line.undoJournal) +
+               (line.settings.m_bSimulate ? " dry-run" : "") + (line.settings.m_bNoAsk ? "" : " ask");
     case CommandLine::Action::Run: break;
     }
     EXPECT_TRUE(line.error.empty());
-    return Describe(line.settings);
+    const std::string journal = line.journal == CommandLine::JournalTarget::File   ? " journal=" + line.journalFile
+                                : line.journal == CommandLine::JournalTarget::None ? " no-journal"
+                                                                                   : "";
+    return Describe(line.settings) + journal;
 }
 
 const std::string k200(200, 'a');
@@ -98,6 +104,28 @@ TEST(CommandLine, ReadsOptionsInTheirGnuForms) {
         {{"-rh"}, "help"},
         {{"-V"}, "version"},
         {{"--vers", "d"}, "version"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, ReadsTheJournalAndUndoOptions) {
+    const std::vector<Case> cases = {
+        {{"--journal=/tmp/j", "d"}, "path=d name=d journal=/tmp/j"},
+        {{"--journal", "j", "d"}, "path=d name=d journal=j"},
+        {{"--jour=j", "--no-journal", "d"}, "path=d name=d no-journal"},
+        {{"--no-journal", "--journal=j", "d"}, "path=d name=d journal=j"},
+        {{"--undo"}, "undo"},
+        {{"--undo", "-n"}, "undo dry-run"},
+        {{"-an", "--undo=/tmp/2026-12-18_09-05-07.journal"}, "undo=/tmp/2026-12-18_09-05-07.journal dry-run ask"},
+        {{"--un=j"}, "undo=j"},
+        {{"--undo", "--help"}, "help"},
+        {{"--undo=", "d"}, "kadrix-cli: option '--undo' takes a JOURNAL file, not ''"},
+        {{"--undo", "d"}, "kadrix-cli: '--undo' takes no DIRECTORY, not 'd'"},
+        {{"--journal=", "d"}, "kadrix-cli: option '--journal' takes a JOURNAL file, not ''"},
+        {{"d", "--journal"}, "kadrix-cli: option '--journal' needs a JOURNAL file"},
+        {{"--no-journal=x", "d"}, "kadrix-cli: option '--no-journal' takes no value"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);

@@ -23,7 +23,7 @@ expect_file() {  # file, expected bytes as a printf format
 }
 
 printf 'j\nja\n' >answers
-"$runner" "$prefix" "$exe" -r --ask --log=run.log Urlaub <answers >out 2>err
+"$runner" "$prefix" "$exe" -r --ask --log=run.log --journal=run.journal Urlaub <answers >out 2>err
 status=$?
 [ "$status" -eq 0 ] || { cat err; fail "exit status $status, not 0"; }
 
@@ -45,12 +45,22 @@ sed -n '2,6p' run.log >log-head
 expect_file log-head "PATH: Urlaub\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  a.jpg -> Urlaub00000.jpg\r\n\t0000 - DONE:  c.gif -> Urlaub00000.gif\r\n"
 [ "$(tr -cd '\n' <run.log | wc -c)" -eq "$(tr -cd '\r' <run.log | wc -c)" ] || fail "the log has a line break without CR"
 
+# The run's journal gives every name back; a second undo has nothing to do.
+grep -q $'^RENAME\t[0-9]*:[0-9]*:[0-9]*\tZ:' run.journal && grep -qF '\Urlaub\a.jpg' run.journal || fail "no record of a.jpg in the journal"
+"$runner" "$prefix" "$exe" --undo=run.journal >out 2>err
+status=$?
+[ "$status" -eq 0 ] || { cat out err; fail "undo exit status $status, not 0"; }
+[ -f Urlaub/a.jpg ] && [ -f Urlaub/sub/c.gif ] && [ ! -e Urlaub/Urlaub00000.jpg ] || fail "undo did not give back the names"
+"$runner" "$prefix" "$exe" --undo=run.journal >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "second undo exit status $status, not 2"
+
 # A wrong command line: one line naming the option's limit, status 2, nothing touched.
 "$runner" "$prefix" "$exe" --start=2000000001 Urlaub >out 2>err
 status=$?
 [ "$status" -eq 2 ] || fail "exit status $status for a wrong command line, not 2"
 expect_file err "kadrix-cli: option '--start' takes a NUMBER from 0 to 2000000000, not '2000000001'\r\n"
-[ -f Urlaub/Urlaub00000.jpg ] || fail "a wrong command line touched the files"
+[ -f Urlaub/a.jpg ] || fail "a wrong command line touched the files"
 
 # Standard output that goes away ends the protocol, never the run: the files
 # renamed, the log complete, one line saying so, exit status 1.

@@ -342,6 +342,7 @@ public:
     }
     void Add(std::string_view directory, std::string_view oldName, std::string_view newName,
              const FileIdentity&) override {
+        ++adds;
         pending.push_back({std::string(directory) + std::string(oldName), std::string(directory) + std::string(newName)});
     }
     bool Commit() override {
@@ -363,6 +364,7 @@ public:
     std::string begun;
     int ended = -1;
     int commits = 0;
+    int adds = 0;
     std::vector<std::pair<std::string, std::string>> pending;
     std::set<std::string> committed;
 
@@ -387,6 +389,8 @@ TEST_F(ScanTest, EveryRenameIsCommittedToTheJournalBeforeItIsMade) {
     EXPECT_TRUE(journal.pending.empty());
     EXPECT_EQ(outcome.totals.renamedFiles, 1199);
     EXPECT_LT(journal.commits, 10);  // in batches, not one write per file
+    // A plan made again after a refusal records no rename twice.
+    EXPECT_EQ(static_cast<std::size_t>(journal.adds), journal.committed.size());
     int done = 0;
     for (const std::string& line : ResultLines()) {
         const std::size_t at = line.find(" - DONE:  ");

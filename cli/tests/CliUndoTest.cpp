@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "PosixFileSystem.h"
+#include "PosixJournalStore.h"
+#include "TempTree.h"
+
+namespace {
+
+struct FixedClock : IClock {
+    LocalTime Now() override { return {2026, 12, 18, 9, 5, 7}; }
+};
+
+// The real file system, where renames to one path fail while the test says so.
+class FailingFileSystem : public IFileSystem {
+public:
+    std::string failingTarget;
+
+    const PathRules& Rules() const override { return m_real.Rules(); }
+    void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
+    std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override { return m_real.OpenDirectory(path); }
+    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
+        return m_real.OpenLog(path, identity);
+    }
+    bool Identify(const std::string& fullPath, FileIdentity& identity) override {
+        return m_real.Identify(fullPath, identity);
+    }
+    RenameResult Rename(const std::string& from, const std::string& to) override {
+        return to == failingTarget ? RenameResult::Failed : m_real.Rename(from, to);
+    }
+
+private:
+    PosixFileSystem m_real;
+};
+
+std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    return text;
+}
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliUndo : public testing::Test {
+protected:
+    CliUndo() : store(tree.Path("state")) {
+        tree.Directory("top");
+        for (const char* name : {"a.jpg", "b.jpg", "notes.txt"}) tree.File(std::string("top/") + name, name);
+        top = tree.Path("top");
+    }
+
+    Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+        std::vector<const char*> argv{"kadrix-cli"};
+        for (const std::string& arg : args) argv.push_back(arg.c_str());
+        std::FILE* in = std::tmpfile();
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        std::fputs(input.c_str(), in);
+        std::rewind(in);
+        CliPlatform platform{fs, clock, {kPosixPathRules, true, nullptr}, {}, &store};
+        Result result;
+        result.status = RunCli(static_cast<int>(argv.size()), argv.data(), platform, {in, out, err});
+        result.out = ReadAll(out);
+        result.err = ReadAll(err);
+        std::fclose(in);
+        std::fclose(out);
+        std::fclose(err);
+        return result;
+    }
+
+    std::vector<std::string> Journals() {
+        std::vector<std::string> names = store.Names();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    using Names = std::vector<std::string>;
+    TempTree tree;
+    PosixJournalStore store;
+    FailingFileSystem fs;
+    FixedClock clock;
+    std::string top;
+};
+
+TEST_F(CliUndo, ShowsWhatItWouldDoAsksWhenToldUndoesTheLatestRunAndThenHasNothingLeft) {
+    ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
+    const Names renamed{"X00001.jpg", "X00002.jpg", "notes.txt"};
+    ASSERT_EQ(tree.Names("top"), renamed);
+    ASSERT_EQ(Journals(), Names{"2026-12-18_09-05-07.journal"});
+    const std::string journal = store.PathOf("2026-12-18_09-05-07.journal");
+    const std::string lines = "JOURNAL: " + journal + "\n\nPATH: " + top +
+                              "\n\n\t0002 - UNDONE:  X00002.jpg -> b.jpg\n\t0001 - UNDONE:  X00001.jpg -> a.jpg\n"
+                              "\nUNDONE FILES: 2\nLEFT FILES: 0\n";
+
+    Result r = Run({"--undo", "-n"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "This is only a DEMONSTRATION...\n" + lines);
+    EXPECT_EQ(r.err, "SCAN COMPLETED!\n");
+    EXPECT_EQ(tree.Names("top"), renamed);
+
+    r = Run({"--undo", "--ask"}, "n\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen?\n\nPfad: " + top +
+                         "\nUmbenennungen: 2\nSCAN CANCELED!\n");
+    EXPECT_EQ(tree.Names("top"), renamed);
+
+    r = Run({"--undo"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, lines);
+    EXPECT_EQ(tree.Names("top"), (Names{"a.jpg", "b.jpg", "notes.txt"}));
+    EXPECT_EQ(tree.Read("top/a.jpg"), "a.jpg");
+
+    r = Run({"--undo"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Es gibt keinen Lauf, der sich rückgängig machen lässt.\nSCAN CANCELED!\n");
+    r = Run({"--undo=" + journal});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "Der Lauf vom 18.12.2026, 09:05:07 ist schon rückgängig gemacht. Es gibt nichts rückgängig zu machen.\n"
+              "SCAN CANCELED!\n");
+}
+
+TEST_F(CliUndo, WritesTheJournalWhereToldOrNoneAndExitsAsARunDoes) {
+    const std::string own = tree.Path("own.journal");
+    ASSERT_EQ(Run({"-N", "X", "--journal=" + own, top}).status, 0);
+    EXPECT_TRUE(Journals().empty());
+    ASSERT_EQ(Run({"-N", "Y", "--no-journal", top}).status, 0);
+    EXPECT_TRUE(Journals().empty());
+    ASSERT_EQ(tree.Names("top"), (Names{"Y00000.jpg", "Y00001.jpg", "notes.txt"}));
+    EXPECT_EQ(Run({"--undo"}).status, 2);
+
+    // Y undone by hand, then the journal of X: a file that cannot go back is trouble.
+    ASSERT_EQ(Run({"-N", "X", "--no-journal", top}).status, 0);
+    fs.failingTarget = top + "/a.jpg";
+    Result r = Run({"--undo=" + own});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\t0001 - ERROR:  X00000.jpg -> a.jpg\n"), std::string::npos) << r.out;
+    fs.failingTarget.clear();
+    r = Run({"--undo=" + own});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\t0002 - LEFT:  X00001.jpg -> b.jpg (has its old name)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(tree.Names("top"), (Names{"a.jpg", "b.jpg", "notes.txt"}));
+
+    const std::string missing = tree.Path("missing.journal");
+    r = Run({"--undo=" + missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.\nSCAN CANCELED!\n");
+}
+
+// The program itself finds the user's journal directory in its environment.
+TEST(CliUndoProgram, JournalsIntoTheStateDirectoryOfTheEnvironmentAndUndoesFromIt) {
+    TempTree tree;
+    tree.Directory("Urlaub");
+    tree.File("Urlaub/a.jpg", "a");
+    const std::string environment = "XDG_STATE_HOME='" + tree.Path("state") + "' ";
+    const std::string streams = " </dev/null >'" + tree.Path("out") + "' 2>'" + tree.Path("err") + "'";
+    auto program = [&](const std::string& arguments) {
+        const int status = std::system((environment + "'" + KADRIX_CLI + "' " + arguments + streams).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(program("'" + tree.Path("Urlaub") + "'"), 0);
+    EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"Urlaub00000.jpg"});
+    const std::vector<std::string> journals = tree.Names("state/kadrix/journal");
+    ASSERT_EQ(journals.size(), 1u);
+    EXPECT_EQ(tree.Read("state/kadrix/journal/" + journals[0]).rfind("KADRIX-JOURNAL\t1\nSTART\t", 0), 0u);
+
+    EXPECT_EQ(program("--undo"), 0);
+    EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(tree.Read("err"), "SCAN COMPLETED!\n");
+    EXPECT_EQ(program("--undo"), 2);
+}
+
+}  // namespace

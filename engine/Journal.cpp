@@ -1,0 +1,130 @@
+#include "Journal.h"
+
+#include "Format.h"
+#include "JournalNames.h"
+#include "JournalFormat.h"
+#include "JournalTexts.h"
+
+namespace jf = journal_format;
+
+namespace {
+
+void AppendSetting(std::string& out, const char* key, std::string_view value) {
+    out.append("\t").append(key).push_back('=');
+    jf::AppendEscaped(out, value);
+}
+
+void AppendFlag(std::string& out, const char* key, bool value) {
+    AppendSetting(out, key, std::string_view(value ? "1" : "0"));
+}
+
+std::string Header(const RunSettings& s, const LocalTime& started, const std::string& topDirectory) {
+    std::string text;
+    text.append(jf::kMagic).append("\t").append(jf::kVersion).push_back('\n');
+    text.append(jf::kStart).push_back('\t');
+    jf::AppendTime(text, started);
+    text.append("\n").append(jf::kPath).push_back('\t');
+    jf::AppendEscaped(text, topDirectory);
+    // The settings by the names of kadrix-cli's options.
+    text.append("\n").append(jf::kSettings);
+    AppendSetting(text, "name", s.m_strName);
+    AppendSetting(text, "start", std::to_string(s.m_nStart));
+    AppendSetting(text, "filter", s.m_strFilter);
+    AppendFlag(text, "recurse", s.m_bRecurse != 0);
+    AppendFlag(text, "like-directory", s.m_bNameLikeDirectory != 0);
+    AppendFlag(text, "continue-numbering", s.m_bInitEachDirectory == 0);
+    AppendFlag(text, "keep-taken", s.m_bRenameForSure == 0);
+    AppendFlag(text, "ask", s.m_bNoAsk == 0);
+    AppendSetting(text, "log", s.m_bLogging ? std::string_view(s.m_strLogFile) : std::string_view());
+    text.push_back('\n');
+    return text;
+}
+
+}  // namespace
+
+Journal::Journal(IJournalStore& store, IFileSystem* identities) : m_store(&store), m_identities(identities) {}
+
+Journal::Journal(std::string path, IFileSystem* identities)
+    : m_identities(identities), m_path(std::move(path)) {}
+
+Journal::~Journal() { Close(); }
+
+void Journal::Close() {
+    if (m_file != nullptr) std::fclose(m_file);
+    m_file = nullptr;
+}
+
+bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory) {
+    Close();
+    m_trouble = Trouble::None;
+    m_pending.clear();
+    m_file = m_store != nullptr ? CreateJournalFile(*m_store, started, m_path) : std::fopen(m_path.c_str(), "w");
+    if (m_file == nullptr || !Write(Header(settings, started, topDirectory))) {
+        Close();
+        m_trouble = Trouble::NotCreated;
+        return false;
+    }
+    return true;
+}
+
+void Journal::Add(std::string_view directory, std::string_view oldName, std::string_view newName,
+                  const FileIdentity& identity) {
+    if (m_file == nullptr) return;
+    FileIdentity known = identity;
+    if (known == FileIdentity() && m_identities != nullptr) {
+        m_fullPath.assign(directory).append(oldName);
+        m_identities->Identify(m_fullPath, known);
+    }
+    // Most records share their directory with the one before.
+    if (directory != m_directory) {
+        m_directory.assign(directory);
+        m_escapedDirectory.clear();
+        jf::AppendEscaped(m_escapedDirectory, directory);
+    }
+    m_pending.append(jf::kRename).push_back('\t');
+    jf::AppendIdentity(m_pending, known);
+    m_pending.append("\t").append(m_escapedDirectory);
+    jf::AppendEscaped(m_pending, oldName);
+    m_pending.append("\t").append(m_escapedDirectory);
+    jf::AppendEscaped(m_pending, newName);
+    m_pending.push_back('\n');
+}
+
+bool Journal::Commit() {
+    if (m_file == nullptr) return m_trouble == Trouble::None;
+    if (m_pending.empty()) return true;
+    const bool written = Write(m_pending);
+    m_pending.clear();
+    return written;
+}
+
+bool Journal::End(const ScanTotals& totals, const LocalTime& ended) {
+    if (m_file == nullptr) return m_trouble == Trouble::None;
+    m_pending.append(jf::kEnd).push_back('\t');
+    jf::AppendTime(m_pending, ended);
+    m_pending.append("\trenamable=").append(std::to_string(totals.renamableFiles));
+    m_pending.append("\trenamed=").append(std::to_string(totals.renamedFiles));
+    m_pending.append("\texamined=").append(std::to_string(totals.examinedPaths));
+    m_pending.append("\tfailed=").append(std::to_string(totals.failedFiles));
+    m_pending.append("\tstopped=").append(totals.stopped ? "1" : "0").push_back('\n');
+    const bool written = Write(m_pending);
+    m_pending.clear();
+    const bool closed = m_file == nullptr || std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (written && !closed) m_trouble = Trouble::Incomplete;
+    return written && closed;
+}
+
+bool Journal::Write(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), m_file) == text.size() && std::fflush(m_file) == 0) return true;
+    // A journal with a gap would hide the renames after it; it ends here.
+    Close();
+    m_trouble = Trouble::Incomplete;
+    return false;
+}
+
+std::string Journal::FailureMessage() const {
+    if (m_trouble == Trouble::Incomplete) return Format(texts::kJournalIncomplete, m_path.c_str());
+    const std::string where = !m_path.empty() ? m_path : m_store != nullptr ? m_store->Directory() : std::string();
+    return Format(texts::kJournalNotCreated, where.c_str());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "FileSystem.h"
+#include "JournalStore.h"
+#include "RunJournal.h"
+
+// The journal of one real run, written with stdio. Every batch of records is
+// handed to the operating system before the renames it names are made, so a
+// process killed at any point leaves a journal naming every rename that can
+// have happened.
+class Journal : public IRunJournal {
+public:
+    // A new file in the user's store, named by the run's start time.
+    // identities: where to ask for the identity of a file the listing
+    // delivered none for; may be null.
+    explicit Journal(IJournalStore& store, IFileSystem* identities = nullptr);
+    // This file, written anew.
+    explicit Journal(std::string path, IFileSystem* identities = nullptr);
+    ~Journal() override;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    bool Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory) override;
+    void Add(std::string_view directory, std::string_view oldName, std::string_view newName,
+             const FileIdentity& identity) override;
+    bool Commit() override;
+    bool End(const ScanTotals& totals, const LocalTime& ended) override;
+    std::string FailureMessage() const override;
+
+    // Where the journal is written; empty until Begin has made it.
+    const std::string& Path() const { return m_path; }
+
+private:
+    enum class Trouble { None, NotCreated, Incomplete };
+
+    // Writes and flushes; on failure writes nothing more.
+    bool Write(const std::string& text);
+    void Close();
+
+    IJournalStore* m_store = nullptr;
+    IFileSystem* m_identities = nullptr;
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    Trouble m_trouble = Trouble::None;
+
+    std::string m_pending;           // records added since the last commit
+    std::string m_directory;         // of the last record, and escaped
+    std::string m_escapedDirectory;
+    std::string m_fullPath;          // scratch for an identity lookup
+};

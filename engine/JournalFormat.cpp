@@ -1,0 +1,118 @@
+#include "JournalFormat.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace journal_format {
+
+namespace {
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool ParseNumber(std::string_view text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseField(std::string_view text, int& value) {
+    std::uint64_t number = 0;
+    if (!ParseNumber(text, number) || number > 9999) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+    out.push_back(static_cast<char>('0' + value / 10 % 10));
+    out.push_back(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(c)) continue;
+        out.append(text, plainFrom, i - plainFrom);
+        out.push_back('%');
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+        plainFrom = i + 1;
+    }
+    out.append(text, plainFrom, std::string_view::npos);
+}
+
+bool Unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size()) return false;
+        const int high = HexValue(text[i + 1]);
+        const int low = HexValue(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return true;
+}
+
+void AppendIdentity(std::string& out, const FileIdentity& identity) {
+    char digits[24];
+    const std::uint64_t parts[] = {identity.first, identity.second, identity.third};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) out.push_back(':');
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, parts[i]).ptr);
+    }
+}
+
+bool ParseIdentity(std::string_view text, FileIdentity& identity) {
+    const std::size_t first = text.find(':');
+    if (first == std::string_view::npos) return false;
+    const std::size_t second = text.find(':', first + 1);
+    if (second == std::string_view::npos) return false;
+    return ParseNumber(text.substr(0, first), identity.first) &&
+           ParseNumber(text.substr(first + 1, second - first - 1), identity.second) &&
+           ParseNumber(text.substr(second + 1), identity.third);
+}
+
+void AppendTime(std::string& out, const LocalTime& t) {
+    AppendTwoDigits(out, t.year / 100);
+    AppendTwoDigits(out, t.year);
+    out.push_back('-');
+    AppendTwoDigits(out, t.month);
+    out.push_back('-');
+    AppendTwoDigits(out, t.day);
+    out.push_back(' ');
+    AppendTwoDigits(out, t.hour);
+    out.push_back(':');
+    AppendTwoDigits(out, t.minute);
+    out.push_back(':');
+    AppendTwoDigits(out, t.second);
+}
+
+bool ParseTime(std::string_view text, LocalTime& t) {
+    // Exactly the layout AppendTime writes.
+    constexpr std::string_view kLayout = "0000-00-00 00:00:00";
+    if (text.size() != kLayout.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if ((kLayout[i] == '0') != digit || (!digit && text[i] != kLayout[i])) return false;
+    }
+    return ParseField(text.substr(0, 4), t.year) && ParseField(text.substr(5, 2), t.month) &&
+           ParseField(text.substr(8, 2), t.day) && ParseField(text.substr(11, 2), t.hour) &&
+           ParseField(text.substr(14, 2), t.minute) && ParseField(text.substr(17, 2), t.second);
+}
+
+}  // namespace journal_format

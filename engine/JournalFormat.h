@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "FileSystem.h"
+#include "RunHost.h"
+
+// The journal is text, one record a line, fields separated by tabs. Every
+// byte below 0x20, 0x7F and '%' in a field is written as '%' and two
+// upper-case hex digits, so that any name fits on one line.
+namespace journal_format {
+
+inline constexpr char kMagic[] = "KADRIX-JOURNAL";
+inline constexpr char kVersion[] = "1";
+inline constexpr char kStart[] = "START";
+inline constexpr char kPath[] = "PATH";
+inline constexpr char kSettings[] = "SETTINGS";
+inline constexpr char kRename[] = "RENAME";
+inline constexpr char kEnd[] = "END";
+inline constexpr char kUndone[] = "UNDONE";
+
+void AppendEscaped(std::string& out, std::string_view text);
+// False when an escape is not '%' and two hex digits.
+bool Unescape(std::string_view text, std::string& out);
+
+// Three decimal numbers joined by ':'.
+void AppendIdentity(std::string& out, const FileIdentity& identity);
+bool ParseIdentity(std::string_view text, FileIdentity& identity);
+
+// "2026-12-18 09:05:07".
+void AppendTime(std::string& out, const LocalTime& time);
+bool ParseTime(std::string_view text, LocalTime& time);
+
+}  // namespace journal_format

@@ -1,0 +1,43 @@
+#pragma once
+
+// The texts of the journal and the undo. Formats are printf's.
+namespace texts {
+
+// Warnings of a run whose journal cannot be written; the run goes on.
+inline constexpr char kJournalNotCreated[] =
+    "Das Journal \"%s\" konnte nicht angelegt werden. Dieser Lauf lässt sich nicht rückgängig machen.";
+inline constexpr char kJournalIncomplete[] =
+    "Das Journal \"%s\" konnte nicht vollständig geschrieben werden. Dieser Lauf lässt sich nicht "
+    "vollständig rückgängig machen.";
+
+// The undo's boxes.
+inline constexpr char kUndoQuestion[] =
+    "Den Lauf vom %02d.%02d.%04d, %02d:%02d:%02d rückgängig machen?\n\nPfad: %s\nUmbenennungen: %d";
+inline constexpr char kUndoQuestionUnfinished[] =
+    "Den Lauf vom %02d.%02d.%04d, %02d:%02d:%02d rückgängig machen? Er wurde nicht beendet.\n\n"
+    "Pfad: %s\nUmbenennungen: bis zu %d";
+inline constexpr char kNothingToUndo[] = "Es gibt keinen Lauf, der sich rückgängig machen lässt.";
+inline constexpr char kAlreadyUndone[] =
+    "Der Lauf vom %02d.%02d.%04d, %02d:%02d:%02d ist schon rückgängig gemacht. Es gibt nichts "
+    "rückgängig zu machen.";
+inline constexpr char kNoRenames[] =
+    "Der Lauf vom %02d.%02d.%04d, %02d:%02d:%02d hat keine Datei umbenannt. Es gibt nichts "
+    "rückgängig zu machen.";
+inline constexpr char kJournalUnreadable[] = "Das Journal \"%s\" konnte nicht gelesen werden.";
+inline constexpr char kNotAJournal[] = "Die Datei \"%s\" ist kein Journal von Kadrix.";
+inline constexpr char kJournalNotMarked[] =
+    "Das Journal \"%s\" konnte nicht als rückgängig gemacht markiert werden.";
+
+// The undo's status and protocol lines.
+inline constexpr char kStatusUndoing[] = "Undoing...";
+inline constexpr char kUndoJournalLine[] = "JOURNAL: %s";
+inline constexpr char kUndone[] = "\t%04d - UNDONE:  %s -> %s";
+inline constexpr char kLeftGone[] = "\t%04d - LEFT:  %s -> %s (gone)";
+inline constexpr char kLeftAnotherFile[] = "\t%04d - LEFT:  %s -> %s (another file now)";
+inline constexpr char kLeftOldNameTaken[] = "\t%04d - LEFT:  %s -> %s (old name taken)";
+inline constexpr char kLeftNotRenamed[] = "\t%04d - LEFT:  %s -> %s (has its old name)";
+inline constexpr char kUndoError[] = "\t%04d - ERROR:  %s -> %s";
+inline constexpr char kUndoneFiles[] = "UNDONE FILES: %d";
+inline constexpr char kLeftFiles[] = "LEFT FILES: %d";
+
+}  // namespace texts

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "FileSystem.h"
+#include "JournalFile.h"
+#include "JournalStore.h"
+#include "RunHost.h"
+
+struct UndoRequest {
+    std::string journal;    // the journal to undo; empty: the latest run not yet undone
+    bool simulate = false;  // say what would be done, rename nothing
+    bool ask = false;       // ask before undoing; never when simulating
+};
+
+struct UndoOutcome {
+    bool completed = false;      // every record was handled
+    bool nothingToUndo = false;  // no run left, or the run was undone already or renamed nothing
+    bool unreadable = false;     // the journal could not be read, or is none
+    bool stopped = false;        // the host asked to stop
+    bool markFailed = false;     // the journal could not be marked as undone
+    std::string journal;         // the journal that was undone
+    UndoCounts counts;
+};
+
+// Reverses a run from its journal, last rename first: NEW goes back to OLD
+// only when NEW is still the file that was renamed and OLD is free. Every
+// record gets a line in the protocol; the journal is marked as undone. The
+// store may be null when a journal is named.
+UndoOutcome UndoRun(const UndoRequest& request, IJournalStore* store, IFileSystem& fileSystem, IRunHost& host,
+                    IClock& clock);

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+#include "JournalFile.h"
+#include "PosixClock.h"
+#include "PosixFileSystem.h"
+#include "PosixJournalStore.h"
+#include "Run.h"
+#include "ScriptedHost.h"
+#include "TempTree.h"
+#include "Undo.h"
+
+namespace {
+
+// Sets or clears environment variables for one scope and puts them back.
+class EnvironmentScope {
+public:
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    void Set(const std::string& name, const char* value) {
+        if (m_saved.count(name) == 0) {
+            const char* old = std::getenv(name.c_str());
+            m_saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value != nullptr) {
+            setenv(name.c_str(), value, 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+TEST(PosixJournalStore, LiesWhereTheEnvironmentSaysByTheRulesOfXdg) {
+    struct Case {
+        const char* xdgStateHome;
+        const char* home;
+        std::string directory;
+    };
+    const Case cases[] = {
+        {"/var/state", "/home/u", "/var/state/kadrix/journal"},
+        {nullptr, "/home/u", "/home/u/.local/state/kadrix/journal"},
+        {"", "/home/u", "/home/u/.local/state/kadrix/journal"},
+        {"relative/state", "/home/u", "/home/u/.local/state/kadrix/journal"},  // only absolute paths count
+    };
+    for (const Case& c : cases) {
+        EnvironmentScope environment;
+        environment.Set("XDG_STATE_HOME", c.xdgStateHome);
+        environment.Set("HOME", c.home);
+        EXPECT_EQ(PosixJournalStore().Directory(), c.directory);
+        EXPECT_EQ(PosixJournalStore::UserDirectory(), c.directory);
+    }
+    // Without HOME the user's entry in the password database gives the home.
+    EnvironmentScope environment;
+    environment.Set("XDG_STATE_HOME", nullptr);
+    environment.Set("HOME", nullptr);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(PosixJournalStore::UserDirectory(), std::string(user->pw_dir) + "/.local/state/kadrix/journal");
+}
+
+TEST(PosixJournalStore, MakesItsDirectoriesAndFilesForTheUserAloneAndNeverTwice) {
+    TempTree tree;
+    EnvironmentScope environment;
+    environment.Set("XDG_STATE_HOME", tree.Path("state").c_str());
+    PosixJournalStore store;
+    EXPECT_TRUE(store.Names().empty());
+
+    std::string path;
+    bool taken = true;
+    std::FILE* file = store.Create("a.journal", path, taken);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(path, tree.Path("state/kadrix/journal/a.journal"));
+    std::fputs("x\n", file);
+    std::fclose(file);
+
+    struct stat st;
+    for (const char* directory : {"state", "state/kadrix", "state/kadrix/journal"}) {
+        ASSERT_EQ(stat(tree.Path(directory).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << directory;
+    }
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(store.Create("a.journal", path, taken), nullptr);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(tree.Read("state/kadrix/journal/a.journal"), "x\n");
+    EXPECT_EQ(store.Names(), std::vector<std::string>{"a.journal"});
+    EXPECT_TRUE(store.Remove("a.journal"));
+    EXPECT_TRUE(store.Names().empty());
+
+    // A directory that cannot be made: nothing is taken, nothing made.
+    tree.File("blocked");
+    PosixJournalStore blocked(tree.Path("blocked/journal"));
+    EXPECT_EQ(blocked.Create("a.journal", path, taken), nullptr);
+    EXPECT_FALSE(taken);
+}
+
+// Runs and undos as kadrix-cli makes them, on real files.
+class PosixUndoTest : public testing::Test {
+protected:
+    PosixUndoTest() : store(tree.Path("state")) {
+        tree.Directory("Fotos");
+        settings.m_strPath = tree.Path("Fotos");
+        settings.m_strName = "X";
+        settings.m_nStart = 1;
+    }
+
+    // Each file holds its own first name, so that names and contents can be checked together.
+    void Files(const std::vector<std::string>& names) {
+        for (const std::string& name : names) tree.File(name, name);
+    }
+
+    RunOutcome JournaledRun() {
+        Journal journal(store, &fs);
+        host = ScriptedHost();
+        const RunOutcome outcome = RunScan(settings, host, fs, clock, &journal);
+        lastJournal = journal.Path();
+        return outcome;
+    }
+
+    UndoOutcome Undo() {
+        host = ScriptedHost();
+        return UndoRun({}, &store, fs, host, clock);
+    }
+
+    // Every entry below Fotos: its path, and for a file its content and inode.
+    std::map<std::string, std::string> State(const std::string& relative = "Fotos") {
+        std::map<std::string, std::string> state;
+        for (const std::string& name : tree.Names(relative)) {
+            const std::string path = relative + "/" + name;
+            struct stat st;
+            lstat(tree.Path(path).c_str(), &st);
+            if (S_ISDIR(st.st_mode)) {
+                state[path] = "directory";
+                const auto below = State(path);
+                state.insert(below.begin(), below.end());
+            } else {
+                state[path] = tree.Read(path) + " @" + std::to_string(st.st_ino);
+            }
+        }
+        return state;
+    }
+
+    TempTree tree;
+    PosixJournalStore store;
+    PosixFileSystem fs;
+    PosixClock clock;
+    ScriptedHost host;
+    RunSettings settings;
+    std::string lastJournal;
+};
+
+TEST_F(PosixUndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInADirectoryAndATree) {
+    tree.Directory("Fotos/Rom");
+    tree.Directory("Fotos/Rom/Tag 2");
+    Files({"Fotos/IMG_4711.JPG", "Fotos/X00001.jpg", "Fotos/notes.txt", "Fotos/Rom/a.gif", "Fotos/Rom/Tag 2/b.bmp",
+           "Fotos/Rom/Tag 2/c.jpg"});
+    for (const bool recurse : {false, true}) {
+        settings.m_bRecurse = recurse;
+        settings.m_bNameLikeDirectory = recurse;
+        const auto before = State();
+        const RunOutcome run = JournaledRun();
+        ASSERT_EQ(run.totals.renamedFiles, recurse ? 5 : 2);
+        ASSERT_NE(State(), before);
+
+        const UndoOutcome undo = Undo();
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(undo.counts.undone, run.totals.renamedFiles);
+        EXPECT_EQ(undo.counts.left + undo.counts.failed, 0);
+        EXPECT_EQ(undo.journal, lastJournal);
+        EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+        EXPECT_TRUE(Undo().nothingToUndo);
+    }
+}
+
+TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
+    Files({"Fotos/a.jpg"});
+    struct stat st;
+    ASSERT_EQ(stat(tree.Path("Fotos/a.jpg").c_str(), &st), 0);
+    JournaledRun();
+    JournalContents journal;
+    ASSERT_EQ(ReadJournal(lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(journal.records.size(), 1u);
+    EXPECT_EQ(journal.records[0].identity, (FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                                                         static_cast<std::uint64_t>(st.st_ino), 0}));
+    EXPECT_EQ(journal.records[0].oldPath, tree.Path("Fotos/a.jpg"));
+    EXPECT_EQ(journal.records[0].newPath, tree.Path("Fotos/X00001.jpg"));
+}
+
+TEST_F(PosixUndoTest, AnIntruderAFileRenamedByHandAndAReplacedOneAreLeftAlone) {
+    Files({"Fotos/a.jpg", "Fotos/b.jpg", "Fotos/c.jpg", "Fotos/d.jpg"});
+    JournaledRun();
+    tree.File("Fotos/a.jpg", "intruder");
+    ASSERT_EQ(std::rename(tree.Path("Fotos/X00002.jpg").c_str(), tree.Path("Fotos/mine.jpg").c_str()), 0);
+    // The replacement is made before the old file goes, so it cannot take its inode.
+    ASSERT_EQ(std::rename(tree.Path("Fotos/X00003.jpg").c_str(), tree.Path("Fotos/away.jpg").c_str()), 0);
+    tree.File("Fotos/X00003.jpg", "replacement");
+    const auto before = State();
+
+    const UndoOutcome undo = Undo();
+    auto expected = before;
+    expected.erase("Fotos/X00004.jpg");
+    expected["Fotos/d.jpg"] = before.at("Fotos/X00004.jpg");
+    EXPECT_EQ(State(), expected);
+    EXPECT_EQ(undo.counts.undone, 1);
+    EXPECT_EQ(undo.counts.left, 3);
+    const auto texts = host.Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 4, texts.begin() + 8),
+              (std::vector<std::string>{"\t0004 - UNDONE:  X00004.jpg -> d.jpg",
+                                        "\t0003 - LEFT:  X00003.jpg -> c.jpg (another file now)",
+                                        "\t0002 - LEFT:  X00002.jpg -> b.jpg (gone)",
+                                        "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)"}));
+}
+
+TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenToTheEndIsWarnedOfAndUndoneAsFarAsItGoes) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 30; ++i) files.push_back("Fotos/f" + std::to_string(100 + i) + ".jpg");
+    Files(files);
+    const auto before = State();
+
+    // Files may grow only so far: the journal stops after a few records.
+    rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{1000, limit.rlim_max};
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RunOutcome run = JournaledRun();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(run.journalIncomplete);
+    EXPECT_EQ(run.totals.renamedFiles, 30);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().text, "Das Journal \"" + lastJournal +
+                                          "\" konnte nicht vollständig geschrieben werden. Dieser Lauf lässt sich "
+                                          "nicht vollständig rückgängig machen.");
+
+    JournalContents journal;
+    ASSERT_EQ(ReadJournal(lastJournal, journal), JournalReadResult::Read);
+    const std::size_t recorded = journal.records.size();
+    ASSERT_GT(recorded, 0u);
+    ASSERT_LT(recorded, 30u);
+    // What is there is the beginning of the run, without a gap.
+    for (std::size_t i = 0; i < recorded; ++i) EXPECT_EQ(journal.records[i].oldPath, tree.Path(files[i]));
+
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(undo.counts.undone, static_cast<int>(recorded));
+    const auto after = State();
+    for (std::size_t i = 0; i < 30; ++i) {
+        EXPECT_EQ(after.count(files[i]), i < recorded ? 1u : 0u) << files[i];
+        if (i < recorded) {
+            EXPECT_EQ(after.at(files[i]), before.at(files[i]));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogHarness.h"
+#include "EnvironmentScope.h"
+#include "Format.h"
+#include "TempFolder.h"
+#include "resource.h"
+
+namespace {
+
+// The texts as the ANSI code page holds them: ü is 0xFC, ä 0xE4.
+constexpr char kUndoEntry[] = "&Letzten Lauf r\xFC" "ckg\xE4" "ngig machen...";
+constexpr char kBoxTitle[] = "Kadro f\xFC" "r Windows";
+constexpr char kNothingToUndo[] = "Es gibt keinen Lauf, der sich r\xFC" "ckg\xE4" "ngig machen l\xE4" "sst.";
+
+void ChooseUndo(DialogHarness& d) { ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, IDM_UNDORUN, 0); }
+
+}  // namespace
+
+TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnlyOnce) {
+    TempFolder state("state");
+    // The journals go to a folder of the test's own for as long as it runs.
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());
+    TempFolder folder("Urlaub");
+    folder.AddFile("a.jpg", "a");
+    folder.AddFile("b.jpg", "b");
+    folder.AddFile("notes.txt", "n");
+    const std::vector<std::string> original = folder.Listing();
+    // The undo's lines, last rename first, for the order the file system lists.
+    std::vector<std::string> undone;
+    int n = 1;
+    for (const std::string& name : original) {
+        if (name == "notes.txt") continue;
+        undone.insert(undone.begin(), Format("\t%04d - UNDONE:  Urlaub%05d.jpg -> %s", n, n, name.c_str()));
+        ++n;
+    }
+
+    DialogHarness dialog;
+    dialog.Run([&](DialogHarness& d) {
+        HMENU menu = ::GetSystemMenu(d.m_hWnd, FALSE);
+        ASSERT_NE(menu, nullptr);
+        const int count = ::GetMenuItemCount(menu);
+        ASSERT_GE(count, 4);
+        EXPECT_EQ(::GetMenuItemID(menu, count - 3), static_cast<UINT>(IDM_UNDORUN));
+        char text[64] = {};
+        ::GetMenuStringA(menu, count - 3, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, kUndoEntry);
+        EXPECT_NE(::GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+        EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+
+        d.SetText(IDC_START, "1");
+        d.Focus(IDC_PATH);
+        d.SetText(IDC_PATH, folder.Path());
+        d.Click(IDOK);
+        ASSERT_TRUE(folder.Exists("Urlaub00001.jpg") && folder.Exists("Urlaub00002.jpg"));
+
+        // No leaves everything as it is; Yes undoes.
+        d.answers = {IDNO};
+        ChooseUndo(d);
+        EXPECT_TRUE(folder.Exists("Urlaub00001.jpg"));
+        EXPECT_EQ(d.Text(IDC_STATUS), "SCAN CANCELED!");
+
+        d.answers = {IDYES};
+        ChooseUndo(d);
+        EXPECT_EQ(folder.Listing(), original);
+        EXPECT_EQ(d.Text(IDC_STATUS), "SCAN COMPLETED!");
+        const std::vector<std::string> lines = d.ProtocolLines();
+        ASSERT_EQ(lines.size(), 9u);
+        EXPECT_EQ(lines[0].rfind("JOURNAL: " + state.Path() + "\\Kadrix\\journal\\", 0), 0u) << lines[0];
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+                  (std::vector<std::string>{"", "PATH: " + folder.Path(), "", undone[0], undone[1], "",
+                                            "UNDONE FILES: 2", "LEFT FILES: 0"}));
+        EXPECT_EQ(d.m_listProtocol.GetCurSel(), 8);
+
+        // Undone once, there is nothing left.
+        ChooseUndo(d);
+        EXPECT_EQ(folder.Listing(), original);
+        EXPECT_EQ(d.Text(IDC_STATUS), "SCAN CANCELED!");
+        EXPECT_EQ(d.ProtocolLines(), std::vector<std::string>{kNothingToUndo});
+    });
+
+    ASSERT_EQ(dialog.boxes.size(), 3u);
+    for (int i : {0, 1}) {
+        const std::string& question = dialog.boxes[i].text;
+        const std::string start = "Den Lauf vom ";
+        const std::string end = " r\xFC" "ckg\xE4" "ngig machen?\n\nPfad: " + folder.Path() + "\nUmbenennungen: 2";
+        EXPECT_EQ(question.rfind(start, 0), 0u) << question;
+        ASSERT_GT(question.size(), end.size());
+        EXPECT_EQ(question.substr(question.size() - end.size()), end);
+        // The run's time: "dd.mm.yyyy, hh:mm:ss".
+        EXPECT_EQ(question.size(), start.size() + 20 + end.size());
+        EXPECT_EQ(dialog.boxes[i].caption, kBoxTitle);
+        EXPECT_EQ(dialog.boxes[i].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(dialog.boxes[2].text, kNothingToUndo);
+    EXPECT_EQ(dialog.boxes[2].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+}

@@ -1,0 +1,32 @@
+#include "FlatJournalStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+FlatJournalStore::FlatJournalStore(const std::string& prefix) : m_base(testing::TempDir() + prefix + "_") {}
+
+FlatJournalStore::~FlatJournalStore() {
+    for (const std::string& name : m_names) std::remove(PathOf(name).c_str());
+}
+
+void FlatJournalStore::AddFile(const std::string& name) {
+    std::FILE* file = std::fopen(PathOf(name).c_str(), "w");
+    ASSERT_NE(file, nullptr) << PathOf(name);
+    std::fclose(file);
+    m_names.insert(name);
+}
+
+std::FILE* FlatJournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
+    fullPath = PathOf(name);
+    taken = m_names.count(name) != 0;
+    if (taken || refuseCreate) return nullptr;
+    std::FILE* file = std::fopen(fullPath.c_str(), "w");
+    if (file != nullptr) m_names.insert(name);
+    return file;
+}
+
+bool FlatJournalStore::Remove(const std::string& name) {
+    if (m_names.erase(name) == 0) return false;
+    return std::remove(PathOf(name).c_str()) == 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "JournalStore.h"
+
+// A journal store whose files lie side by side in the test's temporary
+// directory, each name given a prefix of its own; removed with the store.
+// Names it did not make can be added to its listing.
+class FlatJournalStore : public IJournalStore {
+public:
+    explicit FlatJournalStore(const std::string& prefix);
+    ~FlatJournalStore() override;
+    FlatJournalStore(const FlatJournalStore&) = delete;
+    FlatJournalStore& operator=(const FlatJournalStore&) = delete;
+
+    // An existing file, empty, as another program or an older run left it.
+    void AddFile(const std::string& name);
+    // Create fails for every name, as for a directory that cannot be made.
+    bool refuseCreate = false;
+
+    const std::set<std::string>& Files() const { return m_names; }
+
+    std::string Directory() const override { return m_base; }
+    std::FILE* Create(const std::string& name, std::string& fullPath, bool& taken) override;
+    std::vector<std::string> Names() override { return {m_names.begin(), m_names.end()}; }
+    std::string PathOf(const std::string& name) const override { return m_base + name; }
+    bool Remove(const std::string& name) override;
+
+private:
+    std::string m_base;  // the temporary directory and the prefix
+    std::set<std::string> m_names;
+};

@@ -1,0 +1,299 @@
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "FlatJournalStore.h"
+#include "Journal.h"
+#include "JournalFile.h"
+#include "JournalNames.h"
+#include "JournalFormat.h"
+
+namespace {
+
+namespace jf = journal_format;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string TempPath(const std::string& leaf) {
+    return testing::TempDir() + "kadrix_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           leaf;
+}
+
+TEST(JournalFormat, EscapesExactlyWhatWouldBreakALineOrAField) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"C:\\Fotos\\IMG 4711.JPG", "C:\\Fotos\\IMG 4711.JPG"},
+        {"a\tb", "a%09b"},
+        {"line\nbreak\r", "line%0Abreak%0D"},
+        {"100%.jpg", "100%25.jpg"},
+        {std::string("nul\0\x1F\x7F", 6), "nul%00%1F%7F"},
+        {"Gr\xFC\xDF" "e \xC3\xA4", "Gr\xFC\xDF" "e \xC3\xA4"},  // bytes of any code page stay
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string escaped;
+        jf::AppendEscaped(escaped, c.text);
+        EXPECT_EQ(escaped, c.escaped);
+        std::string back;
+        EXPECT_TRUE(jf::Unescape(escaped, back));
+        EXPECT_EQ(back, c.text);
+    }
+    for (const char* bad : {"%", "50%", "%4", "%G1", "%%"}) {
+        std::string out;
+        EXPECT_FALSE(jf::Unescape(bad, out)) << bad;
+    }
+}
+
+TEST(JournalFormat, IdentityAndTimeReadBackAsWritten) {
+    const FileIdentity identity{18446744073709551615ULL, 0, 133802245070000000ULL};
+    std::string text;
+    jf::AppendIdentity(text, identity);
+    EXPECT_EQ(text, "18446744073709551615:0:133802245070000000");
+    FileIdentity back;
+    EXPECT_TRUE(jf::ParseIdentity(text, back));
+    EXPECT_EQ(back, identity);
+    for (const char* bad : {"1:2", "1:2:", "1::3", "a:2:3", "1:2:3:4", "18446744073709551616:0:0"}) {
+        EXPECT_FALSE(jf::ParseIdentity(bad, back)) << bad;
+    }
+
+    const LocalTime time{2026, 1, 2, 3, 4, 5};
+    text.clear();
+    jf::AppendTime(text, time);
+    EXPECT_EQ(text, "2026-01-02 03:04:05");
+    LocalTime read;
+    EXPECT_TRUE(jf::ParseTime(text, read));
+    const int fields[] = {read.year, read.month, read.day, read.hour, read.minute, read.second};
+    EXPECT_EQ(std::vector<int>(std::begin(fields), std::end(fields)), (std::vector<int>{2026, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(jf::ParseTime("2026-01-02 03:04", read));
+    EXPECT_FALSE(jf::ParseTime("2026-01-02T03:04:05", read));
+}
+
+// A file system that, at each rename, reads the journal as another process
+// would: the record must be there before the rename is made.
+class WatchingFileSystem : public MemoryFileSystem {
+public:
+    std::string journalPath;
+    int renamesWithoutRecord = 0;
+
+    RenameResult Rename(const std::string& from, const std::string& to) override {
+        // Records may come for a batch of renames ahead of them.
+        JournalContents journal;
+        bool recorded = false;
+        if (ReadJournal(journalPath, journal) == JournalReadResult::Read) {
+            for (const JournalRecord& record : journal.records) {
+                recorded = recorded || (record.oldPath == from && record.newPath == to);
+            }
+        }
+        if (!recorded) ++renamesWithoutRecord;
+        return MemoryFileSystem::Rename(from, to);
+    }
+};
+
+class JournalTest : public EngineTest {
+protected:
+    void TearDown() override { std::remove(path.c_str()); }
+
+    // The memory file system's identity of a file in C:\F, as the journal writes it.
+    std::string IdOf(const std::string& name) {
+        FileIdentity identity;
+        EXPECT_TRUE(fs.Identify("C:\\F\\" + name, identity)) << name;
+        return std::to_string(identity.first);
+    }
+
+    std::string path = TempPath("run.journal");
+};
+
+TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedLayout) {
+    AddFiles("C:\\F", {"a.jpg", "50%\tb.jpg", "c.txt", "X00003.jpg", "d.jpg"});
+    fs.FailRenamesTo("C:\\F\\X00004.jpg");
+    settings.m_bRenameForSure = 0;
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = TempPath("run.log");
+    Journal journal(path);
+    clock.time = {2026, 12, 18, 9, 5, 7};
+    host.onRead = [&](int) {
+        clock.time = {2026, 12, 18, 9, 6, 0};  // the end takes a fresh time
+        return true;
+    };
+    RunScan(settings, host, fs, clock, &journal);
+    std::remove(settings.m_strLogFile.c_str());
+
+    // The kept X00003.jpg has no record; the failed rename of d.jpg has one.
+    EXPECT_EQ(ReadText(path),
+              "KADRIX-JOURNAL\t1\n"
+              "START\t2026-12-18 09:05:07\n"
+              "PATH\tC:\\F\n"
+              "SETTINGS\tname=X\tstart=1\tfilter=.JPG|.GIF|.BMP|\trecurse=0\tlike-directory=0\t"
+              "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\n"
+              "RENAME\t" + IdOf("X00001.jpg") + ":0:0\tC:\\F\\a.jpg\tC:\\F\\X00001.jpg\n"
+              "RENAME\t" + IdOf("X00002.jpg") + ":0:0\tC:\\F\\50%25%09b.jpg\tC:\\F\\X00002.jpg\n"
+              "RENAME\t" + IdOf("d.jpg") + ":0:0\tC:\\F\\d.jpg\tC:\\F\\X00004.jpg\n"
+              "END\t2026-12-18 09:06:00\trenamable=4\trenamed=2\texamined=0\tfailed=1\tstopped=0\n");
+    EXPECT_EQ(journal.Path(), path);
+}
+
+TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
+    WatchingFileSystem watched;
+    watched.journalPath = path;
+    watched.AddDirectory("C:\\F");
+    for (const char* file : {"C:\\F\\a.jpg", "C:\\F\\b.gif", "C:\\F\\s\\c.jpg", "C:\\F\\s\\t\\d.bmp"}) {
+        watched.AddFile(file);
+    }
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+    Journal journal(path);
+    const RunOutcome outcome = RunScan(settings, host, watched, clock, &journal);
+    EXPECT_EQ(watched.renamesWithoutRecord, 0);
+    EXPECT_EQ(watched.renameCalls, 4);
+    EXPECT_FALSE(outcome.journalIncomplete);
+
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(contents.records.size(), 4u);
+    EXPECT_EQ(contents.records[3].oldPath, "C:\\F\\s\\t\\d.bmp");
+    EXPECT_EQ(contents.records[3].newPath, "C:\\F\\s\\t\\t00001.bmp");
+    EXPECT_TRUE(contents.ended);
+    EXPECT_EQ(contents.renamedFiles, 4);
+    EXPECT_EQ(contents.topDirectory, "C:\\F");
+}
+
+TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) {
+    Journal journal(path);
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F"));
+    journal.Add("C:\\F\\", "a.jpg", "X00001.jpg", {7, 8, 9});
+    journal.Add("C:\\F\\", "b.jpg", "X00002.jpg", {10, 11, 12});
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    EXPECT_TRUE(contents.records.empty());
+
+    EXPECT_TRUE(journal.Commit());
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(contents.records.size(), 2u);
+    EXPECT_EQ(contents.records[1].identity, (FileIdentity{10, 11, 12}));
+    EXPECT_FALSE(contents.ended);
+
+    journal.Add("C:\\G\\", "c.jpg", "X00003.jpg", {13, 14, 15});
+    EXPECT_TRUE(journal.End({}, clock.time));
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(contents.records.size(), 3u);
+    EXPECT_EQ(contents.records[2].oldPath, "C:\\G\\c.jpg");
+    EXPECT_TRUE(contents.ended);
+}
+
+TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheFileSystem) {
+    AddFiles("C:\\F", {"a.jpg"});
+    Journal journal(path, &fs);
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F"));
+    journal.Add("C:\\F\\", "a.jpg", "X00001.jpg", {});
+    journal.Add("C:\\F\\", "gone.jpg", "X00002.jpg", {});
+    journal.Add("C:\\F\\", "a.jpg", "X00003.jpg", {4, 5, 6});
+    EXPECT_TRUE(journal.End({}, clock.time));
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(contents.records.size(), 3u);
+    FileIdentity listed;
+    fs.Identify("C:\\F\\a.jpg", listed);
+    EXPECT_EQ(contents.records[0].identity, listed);
+    EXPECT_EQ(contents.records[1].identity, FileIdentity());  // nothing there to ask about
+    EXPECT_EQ(contents.records[2].identity, (FileIdentity{4, 5, 6}));
+}
+
+TEST_F(JournalTest, OnlyRenamesThatAreMadeAreJournaled) {
+    AddFiles("C:\\F", {"a.jpg"});
+    settings.m_bSimulate = 1;
+    Journal journal(path);
+    RunScan(settings, host, fs, clock, &journal);
+    EXPECT_FALSE(std::ifstream(path).good());
+    RunTest(settings, host, fs, clock, &journal);
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    settings.m_bSimulate = 0;
+    RunTest(settings, host, fs, clock, &journal);
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    EXPECT_EQ(contents.records.size(), 1u);
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
+    AddFiles("C:\\F", {"a.jpg"});
+    const std::string unwritable = testing::TempDir() + "no/such/dir/run.journal";
+    FlatJournalStore refusing("refusing");
+    refusing.refuseCreate = true;
+    Journal toFile(unwritable);
+    Journal toStore(refusing);
+    const struct {
+        Journal* journal;
+        std::string named;
+    } cases[] = {{&toFile, unwritable}, {&toStore, refusing.PathOf("2026-12-18_09-05-07.journal")}};
+    for (const auto& c : cases) {
+        host = ScriptedHost();
+        const RunOutcome outcome = RunScan(settings, host, fs, clock, c.journal);
+        EXPECT_TRUE(outcome.completed);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
+        EXPECT_EQ(host.boxes[0].text, "Das Journal \"" + c.named +
+                                          "\" konnte nicht angelegt werden. Dieser Lauf lässt sich nicht "
+                                          "rückgängig machen.");
+        EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+    }
+    EXPECT_TRUE(fs.Exists("C:\\F\\X00002.jpg"));  // the second run renamed again
+    EXPECT_TRUE(refusing.Files().empty());
+}
+
+TEST(JournalNames, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
+    FlatJournalStore store("naming");
+    // Older journals, some of one second, and files that are no journals.
+    for (int day = 1; day <= 19; ++day) store.AddFile(JournalFileName({2026, 11, day, 12, 0, 0}, 1));
+    store.AddFile("2026-10-01_00-00-00_9.journal");
+    store.AddFile("2026-10-01_00-00-00_10.journal");
+    for (const char* other : {"notes.txt", "2026-10-01_00-00-00.journal.bak", "2026-10-01_00-00-00_01.journal"}) {
+        store.AddFile(other);
+    }
+
+    const LocalTime started{2026, 12, 18, 9, 5, 7};
+    std::string first;
+    std::string second;
+    std::FILE* a = CreateJournalFile(store, started, first);
+    std::FILE* b = CreateJournalFile(store, started, second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::fclose(a);
+    std::fclose(b);
+    EXPECT_EQ(first, store.PathOf("2026-12-18_09-05-07.journal"));
+    EXPECT_EQ(second, store.PathOf("2026-12-18_09-05-07_2.journal"));
+
+    // 23 journals came to 20: the three oldest went, _9 before _10; the rest stayed.
+    const std::vector<std::string> latest = JournalsLatestFirst(store);
+    ASSERT_EQ(latest.size(), kJournalsKept);
+    EXPECT_EQ(latest[0], second);
+    EXPECT_EQ(latest[1], first);
+    EXPECT_EQ(latest[2], store.PathOf("2026-11-19_12-00-00.journal"));
+    EXPECT_EQ(latest.back(), store.PathOf("2026-11-02_12-00-00.journal"));
+    EXPECT_EQ(store.Files().count("2026-11-01_12-00-00.journal"), 0u);
+    EXPECT_EQ(store.Files().count("2026-10-01_00-00-00_10.journal"), 0u);
+    for (const char* other : {"notes.txt", "2026-10-01_00-00-00.journal.bak", "2026-10-01_00-00-00_01.journal"}) {
+        EXPECT_EQ(store.Files().count(other), 1u) << other;
+    }
+
+    // A clock set back: the new journal looks oldest and still stays.
+    std::string early;
+    std::FILE* c = CreateJournalFile(store, {2001, 1, 1, 0, 0, 0}, early);
+    ASSERT_NE(c, nullptr);
+    std::fclose(c);
+    EXPECT_EQ(JournalsLatestFirst(store).back(), early);
+    EXPECT_EQ(JournalsLatestFirst(store).size(), kJournalsKept);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "EngineFixture.h"
+#include "FlatJournalStore.h"
+#include "Journal.h"
+#include "JournalFile.h"
+#include "Undo.h"
+
+namespace {
+
+// Runs journaled into a store, and their undo.
+class UndoTest : public EngineTest {
+protected:
+    UndoTest() : store(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+    RunOutcome JournaledRun() {
+        Journal journal(store, &fs);
+        host = ScriptedHost();
+        const RunOutcome outcome = RunScan(settings, host, fs, clock, &journal);
+        lastJournal = journal.Path();
+        return outcome;
+    }
+
+    UndoOutcome Undo(UndoRequest request = {}) {
+        host = ScriptedHost();
+        return UndoRun(request, &store, fs, host, clock);
+    }
+
+    // Every file of the tree with its id: what must come back.
+    std::map<std::string, std::uint64_t> Tree(const std::string& top = "C:\\F") {
+        std::map<std::string, std::uint64_t> tree;
+        Collect(top, tree);
+        return tree;
+    }
+
+    bool Undone(const std::string& journal) {
+        JournalContents contents;
+        return ReadJournal(journal, contents) == JournalReadResult::Read && contents.undone;
+    }
+
+    FlatJournalStore store;
+    std::string lastJournal;
+
+private:
+    void Collect(const std::string& directory, std::map<std::string, std::uint64_t>& tree) {
+        for (const std::string& name : fs.Names(directory)) {
+            const std::string path = directory + "\\" + name;
+            FileIdentity identity;
+            fs.Identify(path, identity);
+            tree[path] = identity.first;
+            Collect(path, tree);
+        }
+    }
+};
+
+TEST_F(UndoTest, GivesBackEveryNameLastRenameFirstAndMarksTheJournal) {
+    AddFiles("C:\\F", {"b.jpg", "a.jpg"});
+    fs.SetOrder("C:\\F", {"b.jpg", "a.jpg"});
+    const auto before = Tree();
+    JournaledRun();
+    ASSERT_TRUE(fs.Exists("C:\\F\\X00002.jpg"));
+
+    const UndoOutcome outcome = Undo();
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(host.events,
+              (Names{"status:Undoing...", "clear", "select:JOURNAL: " + lastJournal, "select:", "select:PATH: C:\\F",
+                     "select:", "select:\t0002 - UNDONE:  X00002.jpg -> a.jpg",
+                     "select:\t0001 - UNDONE:  X00001.jpg -> b.jpg", "select:", "select:UNDONE FILES: 2",
+                     "select:LEFT FILES: 0", "status:SCAN COMPLETED!"}));
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.counts.undone, 2);
+    EXPECT_EQ(outcome.journal, lastJournal);
+    EXPECT_TRUE(Undone(lastJournal));
+    EXPECT_EQ(host.progressCalls, 2);
+
+    // Undone once, there is nothing left to undo.
+    const int renames = fs.renameCalls;
+    const UndoOutcome again = Undo();
+    EXPECT_TRUE(again.nothingToUndo);
+    EXPECT_FALSE(again.completed);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Es gibt keinen Lauf, der sich rückgängig machen lässt.");
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(host.Texts(), Names{host.boxes[0].text});
+    EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    EXPECT_EQ(fs.renameCalls, renames);
+
+    const UndoOutcome named = Undo({lastJournal});
+    EXPECT_TRUE(named.nothingToUndo);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text,
+              "Der Lauf vom 18.12.2026, 09:05:07 ist schon rückgängig gemacht. Es gibt nichts rückgängig zu machen.");
+}
+
+TEST_F(UndoTest, GivesBackATreeWithItsOwnNamesAndRenamesThatFreedEachOthersNames) {
+    AddFiles("C:\\F", {"X00002.jpg", "X00003.jpg", "notes.txt"});
+    AddFiles("C:\\F\\Rom", {"IMG_4711.JPG", "IMG_4712.JPG"});
+    AddFiles("C:\\F\\Rom\\Tag 2", {"scan.gif"});
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+    const auto before = Tree();
+    JournaledRun();
+    // X00002.jpg took the name X00003.jpg gave up.
+    ASSERT_TRUE(fs.Exists("C:\\F\\X00001.jpg") && fs.Exists("C:\\F\\X00002.jpg") && !fs.Exists("C:\\F\\X00003.jpg"));
+    ASSERT_TRUE(fs.Exists("C:\\F\\Rom\\Tag 2\\Tag 200001.gif"));
+
+    // A simulation shows the same as the undo and changes nothing.
+    const auto renamed = Tree();
+    UndoOutcome outcome = Undo({"", true});
+    EXPECT_EQ(Tree(), renamed);
+    EXPECT_FALSE(Undone(lastJournal));
+    const Names simulated = host.Texts();
+    EXPECT_EQ(simulated.front(), "This is only a DEMONSTRATION...");
+    EXPECT_EQ(outcome.counts.undone, 5);
+
+    outcome = Undo();
+    EXPECT_EQ(Tree(), before);
+    const Names texts = host.Texts();
+    EXPECT_EQ(Names(simulated.begin() + 1, simulated.end()), texts);
+    EXPECT_EQ(outcome.counts.undone, 5);
+    EXPECT_EQ(outcome.counts.left, 0);
+    const Names expected = {"",
+                            "PATH: C:\\F\\Rom\\Tag 2",
+                            "",
+                            "\t0005 - UNDONE:  Tag 200001.gif -> scan.gif",
+                            "",
+                            "PATH: C:\\F\\Rom",
+                            "",
+                            "\t0004 - UNDONE:  Rom00002.JPG -> IMG_4712.JPG",
+                            "\t0003 - UNDONE:  Rom00001.JPG -> IMG_4711.JPG",
+                            "",
+                            "PATH: C:\\F",
+                            "",
+                            "\t0002 - UNDONE:  X00002.jpg -> X00003.jpg",
+                            "\t0001 - UNDONE:  X00001.jpg -> X00002.jpg",
+                            "",
+                            "UNDONE FILES: 5",
+                            "LEFT FILES: 0"};
+    EXPECT_EQ(Names(texts.begin() + 1, texts.end()), expected);
+}
+
+TEST_F(UndoTest, LeavesAloneWhatChangedSinceTheRunAndSaysWhy) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    fs.FailRenamesTo("C:\\F\\X00004.jpg");
+    JournaledRun();
+    // a: an intruder takes its old name; b: renamed again by hand; c: replaced
+    // by another file; d: its rename failed in the run; e: back by hand.
+    fs.AddFile("C:\\F\\a.jpg");
+    FileIdentity intruder;
+    fs.Identify("C:\\F\\a.jpg", intruder);
+    fs.Rename("C:\\F\\X00002.jpg", "C:\\F\\mine.jpg");
+    fs.Rename("C:\\F\\X00003.jpg", "C:\\F\\old-c.jpg");
+    fs.AddFile("C:\\F\\X00003.jpg");
+    fs.Rename("C:\\F\\X00005.jpg", "C:\\F\\e.jpg");
+    const auto before = Tree();
+
+    const UndoOutcome outcome = Undo();
+    EXPECT_EQ(Tree(), before);
+    const Names texts = host.Texts();
+    const Names lines(texts.begin() + 4, texts.end());
+    EXPECT_EQ(lines, (Names{"\t0005 - LEFT:  X00005.jpg -> e.jpg (has its old name)",
+                            "\t0004 - LEFT:  X00004.jpg -> d.jpg (has its old name)",
+                            "\t0003 - LEFT:  X00003.jpg -> c.jpg (another file now)",
+                            "\t0002 - LEFT:  X00002.jpg -> b.jpg (gone)",
+                            "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)", "", "UNDONE FILES: 0",
+                            "LEFT FILES: 5"}));
+    FileIdentity atOldName;
+    fs.Identify("C:\\F\\a.jpg", atOldName);
+    EXPECT_EQ(atOldName, intruder);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.counts.left, 5);
+    EXPECT_TRUE(Undone(lastJournal));
+}
+
+// Renames to one name fail while the test says so, as for a file in use.
+class FlakyFileSystem : public MemoryFileSystem {
+public:
+    std::string failing;
+    RenameResult Rename(const std::string& from, const std::string& to) override {
+        return to == failing ? RenameResult::Failed : MemoryFileSystem::Rename(from, to);
+    }
+};
+
+TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
+    FlakyFileSystem flaky;
+    for (const char* file : {"C:\\F\\a.jpg", "C:\\F\\b.jpg"}) flaky.AddFile(file);
+    Journal journal(store);
+    RunScan(settings, host, flaky, clock, &journal);
+    flaky.failing = "C:\\F\\a.jpg";
+    UndoOutcome outcome = UndoRun({}, &store, flaky, host, clock);
+    const Names texts = host.Texts();
+    EXPECT_EQ(Names(texts.begin() + 4, texts.begin() + 6),
+              (Names{"\t0002 - UNDONE:  X00002.jpg -> b.jpg", "\t0001 - ERROR:  X00001.jpg -> a.jpg"}));
+    EXPECT_EQ(host.Texts().back(), "LEFT FILES: 1");
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.counts.failed, 1);
+    EXPECT_FALSE(Undone(journal.Path()));
+
+    // Once the file is free, the next undo finishes the work.
+    flaky.failing.clear();
+    host = ScriptedHost();
+    outcome = UndoRun({}, &store, flaky, host, clock);
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(outcome.counts.left, 1);  // b.jpg has its old name already
+    EXPECT_EQ(flaky.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(Undone(journal.Path()));
+}
+
+TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg"});
+    JournaledRun();
+    const auto renamed = Tree();
+    UndoOutcome outcome = Undo({"", false, true});
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::Question);
+    EXPECT_EQ(host.boxes[0].title, "Kadro für Windows");
+    EXPECT_EQ(host.boxes[0].text,
+              "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen?\n\nPfad: C:\\F\nUmbenennungen: 2");
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    EXPECT_EQ(Tree(), renamed);
+    EXPECT_FALSE(Undone(lastJournal));
+
+    // A simulation does not ask; a Yes undoes.
+    Undo({"", true, true});
+    EXPECT_TRUE(host.boxes.empty());
+    host = ScriptedHost();
+    host.answers = {BoxAnswer::Yes};
+    outcome = UndoRun({"", false, true}, &store, fs, host, clock);
+    EXPECT_EQ(outcome.counts.undone, 2);
+}
+
+TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
+    // The journal as a run killed halfway leaves it: no END, the last record
+    // cut short, a record whose rename never came.
+    AddFiles("C:\\F", {"X00001.jpg", "b.jpg"});
+    const std::string path = store.PathOf("2026-12-18_09-05-07.journal");
+    store.AddFile("2026-12-18_09-05-07.journal");
+    FileIdentity first;
+    FileIdentity second;
+    fs.Identify("C:\\F\\X00001.jpg", first);
+    fs.Identify("C:\\F\\b.jpg", second);
+    std::ofstream(path) << "KADRIX-JOURNAL\t1\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\n"
+                        << "RENAME\t" << first.first << ":0:0\tC:\\F\\a.jpg\tC:\\F\\X00001.jpg\n"
+                        << "RENAME\t" << second.first << ":0:0\tC:\\F\\b.jpg\tC:\\F\\X00002.jpg\n"
+                        << "RENAME\t99:0:0\tC:\\F\\c.jpg\tC:\\F\\X0";
+    host.answers = {BoxAnswer::Yes};
+    const UndoOutcome outcome = UndoRun({"", false, true}, &store, fs, host, clock);
+    EXPECT_EQ(host.boxes[0].text, "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen? Er wurde nicht beendet.\n\n"
+                                  "Pfad: C:\\F\nUmbenennungen: bis zu 2");
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(outcome.counts.left, 1);
+
+    // The mark stands on a line of its own; the cut record stays left out.
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    EXPECT_TRUE(contents.undone);
+    EXPECT_EQ(contents.records.size(), 2u);
+}
+
+TEST_F(UndoTest, TheLatestRunNotUndoneIsFoundPastOthersAndANamedJournalMustBeOne) {
+    AddFiles("C:\\F", {"a.jpg"});
+    clock.time = {2026, 12, 18, 9, 0, 0};
+    JournaledRun();
+    const std::string older = lastJournal;
+    clock.time = {2026, 12, 18, 10, 0, 0};
+    JournaledRun();  // a.jpg moves on to X00002.jpg
+    Undo();
+    clock.time = {2026, 12, 18, 11, 0, 0};
+    settings.m_strPath = "C:\\Leer";
+    fs.AddDirectory("C:\\Leer");
+    JournaledRun();  // renames nothing
+    const std::string empty = lastJournal;
+    store.AddFile("2026-12-18_12-00-00.journal");  // no journal at all
+
+    UndoOutcome outcome = Undo();
+    EXPECT_EQ(outcome.journal, older);
+    EXPECT_TRUE(fs.Exists("C:\\F\\a.jpg"));
+
+    const std::string missing = store.PathOf("missing.journal");
+    const std::string notAJournal = store.PathOf("2026-12-18_12-00-00.journal");
+    const struct {
+        std::string journal;
+        std::string box;
+        bool unreadable;
+    } cases[] = {
+        {missing, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.", true},
+        {notAJournal, "Die Datei \"" + notAJournal + "\" ist kein Journal von Kadrix.", true},
+        {empty, "Der Lauf vom 18.12.2026, 11:00:00 hat keine Datei umbenannt. Es gibt nichts rückgängig zu machen.",
+         false},
+    };
+    for (const auto& c : cases) {
+        outcome = Undo({c.journal});
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, c.box);
+        EXPECT_EQ(outcome.unreadable, c.unreadable);
+        EXPECT_EQ(outcome.nothingToUndo, !c.unreadable);
+        EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    }
+}
+
+TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg", "c.jpg"});
+    JournaledRun();
+    host = ScriptedHost();
+    host.stopWhen = [&] { return host.progressCalls == 1; };
+    const UndoOutcome outcome = UndoRun({}, &store, fs, host, clock);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    EXPECT_FALSE(Undone(lastJournal));
+
+    const UndoOutcome rest = Undo();
+    EXPECT_EQ(rest.counts.undone, 2);
+    EXPECT_EQ(rest.counts.left, 1);
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "EnvironmentScope.h"
+#include "Journal.h"
+#include "JournalFile.h"
+#include "Run.h"
+#include "ScriptedHost.h"
+#include "TestFiles.h"
+#include "Undo.h"
+#include "Win32Clock.h"
+#include "Win32FileSystem.h"
+#include "Win32JournalStore.h"
+
+namespace {
+
+TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
+    TempDirectory dir;
+    EnvironmentScope scope("LOCALAPPDATA", dir.Path());
+    Win32JournalStore store;
+    EXPECT_EQ(store.Directory(), dir / "Kadrix\\journal");
+    EXPECT_TRUE(store.Names().empty());
+
+    std::string path;
+    bool taken = true;
+    std::FILE* file = store.Create("a.journal", path, taken);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(path, dir / "Kadrix\\journal\\a.journal");
+    std::fputs("line\n", file);
+    std::fclose(file);
+    EXPECT_EQ(ReadFile(path), "line\r\n");  // text, as the platform writes it
+
+    EXPECT_EQ(store.Create("A.JOURNAL", path, taken), nullptr);  // names compare without case
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(store.Names(), std::vector<std::string>{"a.journal"});
+    EXPECT_TRUE(store.Remove("a.journal"));
+    EXPECT_TRUE(store.Names().empty());
+
+    // Without LOCALAPPDATA the shell's folder stands in.
+    ::SetEnvironmentVariableA("LOCALAPPDATA", nullptr);
+    const std::string fallback = Win32JournalStore::UserDirectory();
+    EXPECT_GT(fallback.size(), std::string("\\Kadrix\\journal").size());
+    EXPECT_EQ(fallback.substr(fallback.size() - 15), "\\Kadrix\\journal");
+}
+
+// A run and its undo on real files, as the dialog and kadrix-cli.exe make them.
+class Win32UndoTest : public ::testing::Test {
+protected:
+    Win32UndoTest() : scope("LOCALAPPDATA", state.Path()) {
+        MakeDirectory(dir / "Fotos");
+        settings.m_strPath = dir / "Fotos";
+        settings.m_strName = "X";
+        settings.m_nStart = 1;
+    }
+
+    RunOutcome JournaledRun() {
+        Journal journal(store, &fileSystem);
+        host = ScriptedHost();
+        const RunOutcome outcome = RunScan(settings, host, fileSystem, clock, &journal);
+        lastJournal = journal.Path();
+        return outcome;
+    }
+
+    UndoOutcome Undo() {
+        host = ScriptedHost();
+        return UndoRun({}, &store, fileSystem, host, clock);
+    }
+
+    // Every file below Fotos with its content.
+    std::map<std::string, std::string> Contents(const std::string& relative = "Fotos") {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : NamesIn(dir / relative)) {
+            const std::string path = relative + "\\" + name;
+            const DWORD attributes = ::GetFileAttributesA((dir / path).c_str());
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                const auto below = Contents(path);
+                contents.insert(below.begin(), below.end());
+                contents[path] = "directory";
+            } else {
+                contents[path] = ReadFile(dir / path);
+            }
+        }
+        return contents;
+    }
+
+    TempDirectory dir;
+    TempDirectory state;
+    EnvironmentScope scope;
+    Win32JournalStore store;
+    Win32FileSystem fileSystem;
+    Win32Clock clock;
+    ScriptedHost host;
+    RunSettings settings;
+    std::string lastJournal;
+};
+
+TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
+    MakeDirectory(dir / "Fotos\\Rom");
+    for (const char* file : {"Fotos\\IMG_4711.JPG", "Fotos\\b.gif", "Fotos\\notes.txt", "Fotos\\Rom\\c.bmp"}) {
+        WriteFile(dir / file, file);
+    }
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+    const auto before = Contents();
+    ASSERT_EQ(JournaledRun().totals.renamedFiles, 3);
+    ASSERT_NE(Contents(), before);
+
+    // The journal lies in the user's store, as text with CR LF, and its
+    // identities (size, creation and last-write time) still match after the renames.
+    EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
+    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t1\r\nSTART\t", 0), 0u);
+    JournalContents journal;
+    ASSERT_EQ(ReadJournal(lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(journal.records.size(), 3u);
+    for (const JournalRecord& record : journal.records) {
+        FileIdentity now;
+        ASSERT_TRUE(fileSystem.Identify(record.newPath, now)) << record.newPath;
+        EXPECT_EQ(now, record.identity) << record.newPath;
+    }
+
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(undo.counts.undone, 3);
+    EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+    EXPECT_TRUE(Undo().nothingToUndo);
+}
+
+TEST_F(Win32UndoTest, AnOldNameTakenInAnyCaseIsNeverReplaced) {
+    WriteFile(dir / "Fotos\\a.jpg", "a");
+    WriteFile(dir / "Fotos\\b.jpg", "b");
+    JournaledRun();
+    WriteFile(dir / "Fotos\\A.JPG", "intruder");
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(undo.counts.undone, 1);
+    EXPECT_EQ(undo.counts.left, 1);
+    EXPECT_EQ(NamesIn(dir / "Fotos"), (std::set<std::string>{"A.JPG", "X00001.jpg", "b.jpg"}));
+    EXPECT_EQ(ReadFile(dir / "Fotos\\A.JPG"), "intruder");
+    EXPECT_EQ(ReadFile(dir / "Fotos\\X00001.jpg"), "a");
+    const auto texts = host.Texts();
+    EXPECT_EQ(texts[5], "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)");
+}
+
+}  // namespace

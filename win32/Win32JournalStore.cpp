@@ -1,0 +1,80 @@
+#include "Win32JournalStore.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <shlobj.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+std::string LocalApplicationData() {
+    char buffer[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableA("LOCALAPPDATA", buffer, sizeof buffer);
+    if (length > 0 && length < sizeof buffer) return buffer;
+    if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+        return buffer;
+    }
+    return {};
+}
+
+bool IsDirectory(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Makes the directory and its missing parents. A drive or a share at the
+// front cannot be made and is there when the rest can be.
+bool MakeDirectories(const std::string& path) {
+    for (std::size_t separator = path.find_first_of("\\/", 1); separator != std::string::npos;
+         separator = path.find_first_of("\\/", separator + 1)) {
+        ::CreateDirectoryA(path.substr(0, separator).c_str(), nullptr);
+    }
+    ::CreateDirectoryA(path.c_str(), nullptr);
+    return IsDirectory(path);
+}
+
+}  // namespace
+
+std::string Win32JournalStore::UserDirectory() {
+    const std::string base = LocalApplicationData();
+    return base.empty() ? std::string() : base + "\\Kadrix\\journal";
+}
+
+std::string Win32JournalStore::Directory() const { return m_directory.empty() ? UserDirectory() : m_directory; }
+
+std::string Win32JournalStore::PathOf(const std::string& name) const { return Directory() + "\\" + name; }
+
+std::FILE* Win32JournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
+    taken = false;
+    const std::string directory = Directory();
+    if (directory.empty()) return nullptr;
+    fullPath = directory + "\\" + name;
+    if (!MakeDirectories(directory)) return nullptr;
+    const int fd = _open(fullPath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "w");
+    if (file == nullptr) _close(fd);
+    return file;
+}
+
+std::vector<std::string> Win32JournalStore::Names() {
+    std::vector<std::string> names;
+    const std::string directory = Directory();
+    if (directory.empty()) return names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((directory + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(found.cFileName);
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    return names;
+}
+
+bool Win32JournalStore::Remove(const std::string& name) { return ::DeleteFileA(PathOf(name).c_str()) != FALSE; }
