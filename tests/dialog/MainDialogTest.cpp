@@ -442,12 +442,15 @@ TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName)
     };
     const Case cases[] = {
         {IDC_BROWSE_FOLDER, "", IDC_PATH, folder.Path()},
-        {IDC_BROWSE_PATH, "a.jpg", IDC_PATH, folder.Path()},  // the folder of the file chosen
+        // The folder of the file chosen; typed in full, since Wine's file dialog
+        // may take its initial folder only after it has been answered.
+        {IDC_BROWSE_PATH, folder.PathOf("a.jpg"), IDC_PATH, folder.Path()},
         {IDC_BROWSE_LOGFILE, folder.PathOf("new.log"), IDC_LOGFILE, folder.PathOf("new.log")},
         {IDC_BROWSE_LOGFILE, folder.PathOf("old.log"), IDC_LOGFILE, folder.PathOf("old.log")},  // no overwrite question
         {IDC_BROWSE_LOGFILE, folder.PathOf("named"), IDC_LOGFILE, folder.PathOf("named.log")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " " + c.typed);
         DialogHarness dialog;
         dialog.Run([&](DialogHarness& d) {
             d.Focus(IDC_START);
