@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include <algorithm>
+
 #include "Format.h"
 #include "JournalNames.h"
 #include "JournalFormat.h"
@@ -81,13 +83,23 @@ void Journal::Add(std::string_view directory, std::string_view oldName, std::str
         m_escapedDirectory.clear();
         jf::AppendEscaped(m_escapedDirectory, directory);
     }
-    m_pending.append(jf::kRename).push_back('\t');
-    jf::AppendIdentity(m_pending, known);
-    m_pending.append("\t").append(m_escapedDirectory);
-    jf::AppendEscaped(m_pending, oldName);
-    m_pending.append("\t").append(m_escapedDirectory);
-    jf::AppendEscaped(m_pending, newName);
-    m_pending.push_back('\n');
+    // Written in place: a run adds a record for every file it renames.
+    const std::string_view rename = jf::kRename;
+    const std::size_t used = m_pending.size();
+    m_pending.resize(used + rename.size() + jf::kLongestIdentity + 2 * m_escapedDirectory.size() +
+                     3 * (oldName.size() + newName.size()) + 4);
+    char* out = m_pending.data() + used;
+    out = std::copy(rename.begin(), rename.end(), out);
+    *out++ = '\t';
+    out = jf::PutIdentity(out, known);
+    *out++ = '\t';
+    out = std::copy(m_escapedDirectory.begin(), m_escapedDirectory.end(), out);
+    out = jf::PutEscaped(out, oldName);
+    *out++ = '\t';
+    out = std::copy(m_escapedDirectory.begin(), m_escapedDirectory.end(), out);
+    out = jf::PutEscaped(out, newName);
+    *out++ = '\n';
+    m_pending.resize(static_cast<std::size_t>(out - m_pending.data()));
 }
 
 bool Journal::Commit() {

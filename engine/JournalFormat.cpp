@@ -1,5 +1,6 @@
 #include "JournalFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -36,19 +37,27 @@ void AppendTwoDigits(std::string& out, int value) {
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
+char* PutEscaped(char* out, std::string_view text) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    std::size_t plainFrom = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!NeedsEscape(c)) continue;
-        out.append(text, plainFrom, i - plainFrom);
-        out.push_back('%');
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0x0F]);
-        plainFrom = i + 1;
+    const auto needsEscape = [](char byte) { return NeedsEscape(static_cast<unsigned char>(byte)); };
+    for (auto plain = text.begin(); plain != text.end();) {
+        // Runs of plain bytes go over whole; names rarely hold anything else.
+        const auto special = std::find_if(plain, text.end(), needsEscape);
+        out = std::copy(plain, special, out);
+        if (special == text.end()) break;
+        const unsigned char c = static_cast<unsigned char>(*special);
+        *out++ = '%';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0x0F];
+        plain = special + 1;
     }
-    out.append(text, plainFrom, std::string_view::npos);
+    return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    const std::size_t used = out.size();
+    out.resize(used + 3 * text.size());
+    out.resize(static_cast<std::size_t>(PutEscaped(out.data() + used, text) - out.data()));
 }
 
 bool Unescape(std::string_view text, std::string& out) {
@@ -68,13 +77,19 @@ bool Unescape(std::string_view text, std::string& out) {
     return true;
 }
 
-void AppendIdentity(std::string& out, const FileIdentity& identity) {
-    char digits[24];
+char* PutIdentity(char* out, const FileIdentity& identity) {
     const std::uint64_t parts[] = {identity.first, identity.second, identity.third};
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) out.push_back(':');
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, parts[i]).ptr);
+        if (i > 0) *out++ = ':';
+        out = std::to_chars(out, out + 20, parts[i]).ptr;
     }
+    return out;
+}
+
+void AppendIdentity(std::string& out, const FileIdentity& identity) {
+    const std::size_t used = out.size();
+    out.resize(used + kLongestIdentity);
+    out.resize(static_cast<std::size_t>(PutIdentity(out.data() + used, identity) - out.data()));
 }
 
 bool ParseIdentity(std::string_view text, FileIdentity& identity) {

@@ -21,11 +21,17 @@ inline constexpr char kEnd[] = "END";
 inline constexpr char kUndone[] = "UNDONE";
 
 void AppendEscaped(std::string& out, std::string_view text);
+// The same into a buffer with room for three bytes a byte of text; returns
+// where the escaped text ends.
+char* PutEscaped(char* out, std::string_view text);
 // False when an escape is not '%' and two hex digits.
 bool Unescape(std::string_view text, std::string& out);
 
 // Three decimal numbers joined by ':'.
 void AppendIdentity(std::string& out, const FileIdentity& identity);
+// The same into a buffer with room for kLongestIdentity bytes.
+inline constexpr std::size_t kLongestIdentity = 3 * 20 + 2;
+char* PutIdentity(char* out, const FileIdentity& identity);
 bool ParseIdentity(std::string_view text, FileIdentity& identity);
 
 // "2026-12-18 09:05:07".
