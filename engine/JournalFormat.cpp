@@ -1,6 +1,5 @@
 #include "JournalFormat.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -39,17 +38,15 @@ void AppendTwoDigits(std::string& out, int value) {
 
 char* PutEscaped(char* out, std::string_view text) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    const auto needsEscape = [](char byte) { return NeedsEscape(static_cast<unsigned char>(byte)); };
-    for (auto plain = text.begin(); plain != text.end();) {
-        // Runs of plain bytes go over whole; names rarely hold anything else.
-        const auto special = std::find_if(plain, text.end(), needsEscape);
-        out = std::copy(plain, special, out);
-        if (special == text.end()) break;
-        const unsigned char c = static_cast<unsigned char>(*special);
-        *out++ = '%';
-        *out++ = kHex[c >> 4];
-        *out++ = kHex[c & 0x0F];
-        plain = special + 1;
+    for (const char byte : text) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        // Names rarely hold anything to escape: the byte goes over first.
+        *out++ = byte;
+        if (__builtin_expect(NeedsEscape(c), 0)) {
+            out[-1] = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0x0F];
+        }
     }
     return out;
 }

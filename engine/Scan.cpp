@@ -1,5 +1,6 @@
 #include "Scan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -187,9 +188,13 @@ void DirectoryScan::ComposeNewName(long long n) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     const std::size_t length = static_cast<std::size_t>(end - digits);
-    m_newName.assign(m_prefix);
-    if (length < 5) m_newName.append(5 - length, '0');  // "%05lld"
-    m_newName.append(digits, length).append(m_extensionText);
+    const std::size_t zeros = length < 5 ? 5 - length : 0;  // "%05lld"
+    // Written in place: composed for every file, and again for its journal record.
+    m_newName.resize(m_prefix.size() + zeros + length + m_extensionText.size());
+    char* out = std::copy(m_prefix.begin(), m_prefix.end(), m_newName.data());
+    out = std::fill_n(out, zeros, '0');
+    out = std::copy(static_cast<const char*>(digits), end, out);
+    std::copy(m_extensionText.begin(), m_extensionText.end(), out);
 }
 
 std::size_t DirectoryScan::NewNameLength(long long n) const {
