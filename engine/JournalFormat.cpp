@@ -7,7 +7,16 @@ namespace journal_format {
 
 namespace {
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
+constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
+
+// The same as a table: the journal looks at every byte of two names a file.
+struct EscapeTable {
+    bool needed[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 256; ++c) needed[c] = NeedsEscape(static_cast<unsigned char>(c));
+    }
+};
+constexpr EscapeTable kEscapeTable;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -42,7 +51,7 @@ char* PutEscaped(char* out, std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(byte);
         // Names rarely hold anything to escape: the byte goes over first.
         *out++ = byte;
-        if (__builtin_expect(NeedsEscape(c), 0)) {
+        if (kEscapeTable.needed[c]) {
             out[-1] = '%';
             *out++ = kHex[c >> 4];
             *out++ = kHex[c & 0x0F];
