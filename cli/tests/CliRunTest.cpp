@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Cli.h"
+#include "InProcessRun.h"
 #include "InterferedFileSystem.h"
 #include "PosixFileSystem.h"
 #include "RefusedRenameFlag.h"
@@ -16,44 +17,14 @@
 
 namespace {
 
-struct FixedClock : IClock {
-    LocalTime Now() override { return {2026, 12, 18, 9, 5, 7}; }
-};
-
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-    return text;
-}
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = CliResult;
 
 class CliRun : public testing::Test {
 protected:
     // kadrix-cli with these arguments and this standard input.
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::vector<const char*> argv{"kadrix-cli"};
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
-        std::FILE* in = std::tmpfile();
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        std::fputs(input.c_str(), in);
-        std::rewind(in);
         CliPlatform platform{fs, clock, {kPosixPathRules, true, nullptr}};
-        Result result;
-        result.status = RunCli(static_cast<int>(argv.size()), argv.data(), platform, {in, out, err});
-        result.out = ReadAll(out);
-        result.err = ReadAll(err);
-        std::fclose(in);
-        std::fclose(out);
-        std::fclose(err);
-        return result;
+        return RunCliInProcess(platform, args, input);
     }
 
     TempTree tree;

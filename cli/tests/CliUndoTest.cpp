@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "Cli.h"
+#include "InProcessRun.h"
 #include "PosixFileSystem.h"
 #include "PosixJournalStore.h"
 #include "TempTree.h"
 
 namespace {
 
-struct FixedClock : IClock {
-    LocalTime Now() override { return {2026, 12, 18, 9, 5, 7}; }
-};
+using Result = CliResult;
 
 // The real file system, where renames to one path fail while the test says so.
 class FailingFileSystem : public IFileSystem {
@@ -42,20 +41,6 @@ private:
     PosixFileSystem m_real;
 };
 
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-    return text;
-}
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class CliUndo : public testing::Test {
 protected:
     CliUndo() : store(tree.Path("state")) {
@@ -65,22 +50,8 @@ protected:
     }
 
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::vector<const char*> argv{"kadrix-cli"};
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
-        std::FILE* in = std::tmpfile();
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        std::fputs(input.c_str(), in);
-        std::rewind(in);
         CliPlatform platform{fs, clock, {kPosixPathRules, true, nullptr}, {}, &store};
-        Result result;
-        result.status = RunCli(static_cast<int>(argv.size()), argv.data(), platform, {in, out, err});
-        result.out = ReadAll(out);
-        result.err = ReadAll(err);
-        std::fclose(in);
-        std::fclose(out);
-        std::fclose(err);
-        return result;
+        return RunCliInProcess(platform, args, input);
     }
 
     std::vector<std::string> Journals() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "InterferedFileSystem.h"
 #include "Run.h"
 #include "ScriptedHost.h"
@@ -17,10 +18,6 @@
 // program or the system can make meanwhile.
 
 namespace {
-
-struct FixedClock : IClock {
-    LocalTime Now() override { return {2026, 12, 18, 9, 5, 7}; }
-};
 
 class PosixRun : public testing::Test {
 protected:

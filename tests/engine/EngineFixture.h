@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "MemoryFileSystem.h"
 #include "Run.h"
 #include "RunSettings.h"
 #include "ScriptedHost.h"
 
-struct FixedClock : IClock {
-    LocalTime time{2026, 12, 18, 9, 5, 7};
-    LocalTime Now() override { return time; }
-};
 
 // A run over the in-memory file system, with a scripted dialog.
 class EngineTest : public testing::Test {
