@@ -1,3 +1,6 @@
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -413,17 +416,47 @@ TEST(MainDialog, ACancelledSelectionChangesNothing) {
 
 namespace {
 
+// The text of the item selected in a folder dialog's tree, or "".
+std::string SelectedFolder(HWND dialog) {
+    HWND tree = ::FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    if (tree == nullptr) return {};
+    char text[MAX_PATH] = {};
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = TreeView_GetSelection(tree);
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (item.hItem == nullptr || !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return {};
+    return text;
+}
+
+// A folder dialog is confirmed once it shows the folder it was handed: Wine
+// may select it only after the dialog has come up. Waits at most five seconds.
+std::string g_awaitedFolder;
+int g_waits = 0;
+void CALLBACK ConfirmWhenSelected(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+    if (SelectedFolder(dialog) != g_awaitedFolder && ++g_waits < 100) return;
+    ::KillTimer(dialog, timer);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
 // Types a file name into a file dialog, or takes a folder dialog's
-// selection, and presses OK. Later dialogs (messages about the choice) are
-// confirmed.
-SelectionAnswerer::Answer Choose(const std::string& fileName) {
+// selection (the folder named leaf), and presses OK. Later dialogs (messages
+// about the choice) are confirmed.
+SelectionAnswerer::Answer Choose(const std::string& fileName, const std::string& leaf = "") {
     auto answered = std::make_shared<bool>(false);
-    return [fileName, answered](HWND dialog) {
-        if (!*answered && !fileName.empty()) {
+    return [fileName, leaf, answered](HWND dialog) {
+        const bool first = !*answered;
+        *answered = true;
+        if (first && !fileName.empty()) {
             constexpr int kFileNameField = 0x47C;  // the file dialogs' "File name" box
             ::SetDlgItemTextA(dialog, kFileNameField, fileName.c_str());
+        } else if (first && !leaf.empty()) {
+            g_awaitedFolder = leaf;
+            g_waits = 0;
+            ::SetTimer(dialog, 1, 50, ConfirmWhenSelected);
+            return;
         }
-        *answered = true;
         ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     };
 }
@@ -461,7 +494,7 @@ TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName)
             d.Click(IDOK);  // a simulated run leaves a protocol and the files
             ASSERT_FALSE(d.ProtocolLines().empty());
 
-            SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed));
+            SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed, c.typed.empty() ? "Auswahl" : ""));
             d.Click(c.button);
             EXPECT_EQ(answerer.Dialogs().size(), 1u) << c.expected;
             EXPECT_EQ(d.Text(c.field), c.expected);
