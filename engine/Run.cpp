@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <memory>
 #include <string_view>
 
 #include "Ascii.h"
@@ -22,6 +23,17 @@ bool IsValidPrefix(const std::string& name) {
         }
     }
     return true;
+}
+
+// The top directory as the journal names it: absolute, so that an undo finds
+// it however the run was started; as given when it cannot be opened.
+std::string AbsoluteTop(IFileSystem& fileSystem, const std::string& path) {
+    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(path);
+    if (top == nullptr) return path;
+    std::string absolute = top->NamePrefix();
+    // "C:\" and "/" keep their separator; other directories end without one.
+    if (absolute.size() > 1 && absolute[absolute.size() - 2] != ':') absolute.pop_back();
+    return absolute;
 }
 
 RunOutcome Cancel(IRunHost& host) {
@@ -77,7 +89,7 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     UpperCaseAsciiInPlace(record.m_strFilter);
     // Only renames that are made go to the journal.
     if (settings.m_bSimulate) journal = nullptr;
-    if (journal != nullptr && !journal->Begin(settings, started, settings.m_strPath)) {
+    if (journal != nullptr && !journal->Begin(settings, started, AbsoluteTop(fileSystem, settings.m_strPath))) {
         Warn(host, journal->FailureMessage());
         journal = nullptr;
     }

@@ -144,6 +144,19 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
     EXPECT_EQ(journal.Path(), path);
 }
 
+// The top directory as the undo will name it: absolute and spelt as the file
+// system has it, not as typed.
+TEST_F(JournalTest, NamesTheTopDirectoryByItsFullPath) {
+    AddFiles("C:\\Fotos", {"a.jpg"});
+    settings.m_strPath = "c:\\fotos\\";
+    Journal journal(path);
+    RunScan(settings, host, fs, clock, &journal);
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    EXPECT_EQ(contents.topDirectory, "C:\\Fotos");
+    ASSERT_EQ(contents.records.size(), 1u);
+}
+
 TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
     WatchingFileSystem watched;
     watched.journalPath = path;
