@@ -1,6 +1,7 @@
 #include "JournalNames.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "Format.h"
@@ -32,12 +33,9 @@ bool ReadJournalName(const std::string& name, JournalName& parsed) {
     std::string_view rest = text.substr(kTimeLayout.size(), text.size() - kTimeLayout.size() - kExtension.size());
     int sequence = 1;
     if (!rest.empty()) {
-        if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || rest[1] == '0') return false;
-        sequence = 0;
-        for (char c : rest.substr(1)) {
-            if (c < '0' || c > '9') return false;
-            sequence = sequence * 10 + (c - '0');
-        }
+        if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || rest[1] < '1' || rest[1] > '9') return false;
+        const char* end = rest.data() + rest.size();
+        if (std::from_chars(rest.data() + 1, end, sequence).ptr != end) return false;
     }
     parsed.name = name;
     parsed.time = name.substr(0, kTimeLayout.size());

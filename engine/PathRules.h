@@ -35,5 +35,13 @@ inline void SplitName(std::string_view name, std::string_view& baseName, std::st
     extension = lastDot == std::string_view::npos ? std::string_view() : name.substr(lastDot);
 }
 
+// A directory's path from the beginning of its entries' full paths ("C:\F\",
+// "/home/f/"): without the last separator, unless that is all a root has
+// ("C:\", "/").
+inline std::string_view DirectoryPathOf(std::string_view namePrefix) {
+    const std::size_t size = namePrefix.size();
+    return size > 1 && namePrefix[size - 2] != ':' ? namePrefix.substr(0, size - 1) : namePrefix;
+}
+
 // The directory's own name as a name prefix; "Meier, Hans" gives " HansMeier".
 std::string DeriveNameFromPath(std::string_view path, const PathRules& rules = kWindowsPathRules);

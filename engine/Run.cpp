@@ -25,17 +25,6 @@ bool IsValidPrefix(const std::string& name) {
     return true;
 }
 
-// The top directory as the journal names it: absolute, so that an undo finds
-// it however the run was started; as given when it cannot be opened.
-std::string AbsoluteTop(IFileSystem& fileSystem, const std::string& path) {
-    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(path);
-    if (top == nullptr) return path;
-    std::string absolute = top->NamePrefix();
-    // "C:\" and "/" keep their separator; other directories end without one.
-    if (absolute.size() > 1 && absolute[absolute.size() - 2] != ':') absolute.pop_back();
-    return absolute;
-}
-
 RunOutcome Cancel(IRunHost& host) {
     host.SetStatus(texts::kStatusCanceled);
     return {};
@@ -89,13 +78,18 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     UpperCaseAsciiInPlace(record.m_strFilter);
     // Only renames that are made go to the journal.
     if (settings.m_bSimulate) journal = nullptr;
-    if (journal != nullptr && !journal->Begin(settings, started, AbsoluteTop(fileSystem, settings.m_strPath))) {
+    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(settings.m_strPath);
+    // The journal names the top by its full path, so that an undo finds it
+    // however the run was started; as given when it cannot be opened.
+    const std::string topPath =
+        top != nullptr ? std::string(DirectoryPathOf(top->NamePrefix())) : settings.m_strPath;
+    if (journal != nullptr && !journal->Begin(settings, started, topPath)) {
         Warn(host, journal->FailureMessage());
         journal = nullptr;
     }
     ScanEnvironment env{settings, fileSystem, host, journal};
-    ScanDirectory(env, settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0, protocol,
-                  totals);
+    ScanOpenedDirectory(env, top.get(), settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0,
+                        protocol, totals);
 
     protocol.AppendAndSelect("");
     protocol.AppendAndSelect(Format(texts::kExaminedPaths, totals.examinedPaths));

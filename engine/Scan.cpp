@@ -411,8 +411,10 @@ void DirectoryScan::ForgetFiles() {
     m_view.Clear();
 }
 
-bool ScanOpened(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
-                const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
+}  // namespace
+
+bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
+                         const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
     RunSettings& settings = env.settings;
     UpperCaseAsciiInPlace(settings.m_strFilter);
 
@@ -454,12 +456,10 @@ bool ScanOpened(ScanEnvironment& env, IDirectory* directory, const std::string& 
         if (settings.m_bInitEachDirectory) counter = settings.m_nStart;
         // Opened only now, through its parent: what is entered is what stands there now.
         const std::unique_ptr<IDirectory> opened = directory->OpenSubdirectory(subdirectory.name);
-        ScanOpened(env, opened.get(), subPath, counter, subPrefix, true, protocol, totals);
+        ScanOpenedDirectory(env, opened.get(), subPath, counter, subPrefix, true, protocol, totals);
     }
     return true;
 }
-
-}  // namespace
 
 bool IsReservedBaseName(std::string_view baseName) {
     return EqualsIgnoringAsciiCase(baseName, "#rename") || EqualsIgnoringAsciiCase(baseName, "_INDEX") ||
@@ -492,5 +492,5 @@ bool KeepsAlreadyNumbered(std::string_view baseName, long long n) {
 bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
                    const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
     const std::unique_ptr<IDirectory> directory = env.fileSystem.OpenDirectory(path);
-    return ScanOpened(env, directory.get(), path, counter, prefix, recurse, protocol, totals);
+    return ScanOpenedDirectory(env, directory.get(), path, counter, prefix, recurse, protocol, totals);
 }

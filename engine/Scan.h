@@ -28,6 +28,11 @@ inline constexpr long long kLargestNumber = 2147483647LL;
 bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
                    const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
 
+// The same for a directory opened already (null: it could not be opened);
+// path is how the protocol names it.
+bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
+                         const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
+
 // The reserved base names and the filter test; letters a to z fold.
 bool IsReservedBaseName(std::string_view baseName);
 bool PassesFilter(std::string_view extension, std::string_view upperFilter);

@@ -99,14 +99,6 @@ std::size_t DirectoryLength(const std::string& path, const PathRules& rules) {
     return parts.drive.size() + parts.directory.size();
 }
 
-// The directory as a PATH line shows it: without its last separator, unless
-// that is all there is of it.
-std::string ShownDirectory(const std::string& path, std::size_t length) {
-    std::string directory = path.substr(0, length);
-    if (directory.size() > 1 && directory[directory.size() - 2] != ':') directory.pop_back();
-    return directory;
-}
-
 class Undoer {
 public:
     Undoer(IFileSystem& fileSystem, IRunHost& host, bool simulate)
@@ -149,8 +141,8 @@ void Undoer::Report(int number, Verdict verdict, const JournalRecord& record) {
     if (record.newPath.compare(0, newLength, m_directory) != 0 || m_directory.size() != newLength) {
         m_directory = record.newPath.substr(0, newLength);
         m_host.AppendLine("", true);
-        m_host.AppendLine(
-            Format(texts::kHeaderPath, Displayed(ShownDirectory(record.newPath, newLength), m_rules).c_str()), true);
+        const std::string shown = Displayed(DirectoryPathOf(m_directory), m_rules);
+        m_host.AppendLine(Format(texts::kHeaderPath, shown.c_str()), true);
         m_host.AppendLine("", true);
     }
     // A renamed file stays in its directory; a record that says otherwise shows the whole old path.
