@@ -93,8 +93,12 @@ DirectoryView::ExtensionId DirectoryView::Extension(std::string_view extension) 
 }
 
 bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
-    // Most names of a directory lack the prefix; only its length is folded first.
+    // Most names of a directory are no target: since only digits fold to
+    // digits, five digits after the prefix's length are looked for first.
     if (name.size() < m_prefixKey.size() + 5) return false;
+    for (std::size_t i = m_prefixKey.size(); i < m_prefixKey.size() + 5; ++i) {
+        if (!IsDigit(name[i])) return false;
+    }
     m_fileSystem.NameKey(name.substr(0, m_prefixKey.size()), m_key);
     if (m_key != m_prefixKey) return false;
     m_fileSystem.NameKey(name, m_key);

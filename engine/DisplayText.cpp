@@ -4,10 +4,18 @@
 
 namespace {
 
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F;
-}
+constexpr bool IsControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
+
+// The same as a table: every listed name is looked at.
+struct ControlTable {
+    bool control[256] = {};
+    constexpr ControlTable() {
+        for (int c = 0; c < 256; ++c) control[c] = IsControlByte(static_cast<unsigned char>(c));
+    }
+};
+constexpr ControlTable kControlTable;
+
+bool IsControl(char c) { return kControlTable.control[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

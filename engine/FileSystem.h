@@ -77,7 +77,8 @@ public:
 
     // Two names are the same entry exactly when their keys are equal. The
     // fold goes character by character, keeping length and order, so the key
-    // of a name begins with the key of each of its beginnings.
+    // of a name begins with the key of each of its beginnings; only a digit
+    // folds to a digit.
     virtual void NameKey(std::string_view name, std::string& key) const = 0;
 
     // The top directory of a run, the path as typed; null when it cannot be

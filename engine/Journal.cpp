@@ -59,7 +59,7 @@ void Journal::Close() {
 bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory) {
     Close();
     m_trouble = Trouble::None;
-    m_pending.clear();
+    m_pendingSize = 0;
     m_file = m_store != nullptr ? CreateJournalFile(*m_store, started, m_path) : std::fopen(m_path.c_str(), "w");
     if (m_file == nullptr || !Write(Header(settings, started, topDirectory))) {
         Close();
@@ -85,11 +85,9 @@ void Journal::Add(std::string_view directory, std::string_view oldName, std::str
     }
     // Written in place: a run adds a record for every file it renames.
     const std::string_view rename = jf::kRename;
-    const std::size_t used = m_pending.size();
-    m_pending.resize(used + rename.size() + jf::kLongestIdentity + 2 * m_escapedDirectory.size() +
-                     3 * (oldName.size() + newName.size()) + 4);
-    char* out = m_pending.data() + used;
-    out = std::copy(rename.begin(), rename.end(), out);
+    char* const begin = PendingRoom(rename.size() + jf::kLongestIdentity + 2 * m_escapedDirectory.size() +
+                                    3 * (oldName.size() + newName.size()) + 4);
+    char* out = std::copy(rename.begin(), rename.end(), begin);
     *out++ = '\t';
     out = jf::PutIdentity(out, known);
     *out++ = '\t';
@@ -99,35 +97,43 @@ void Journal::Add(std::string_view directory, std::string_view oldName, std::str
     out = std::copy(m_escapedDirectory.begin(), m_escapedDirectory.end(), out);
     out = jf::PutEscaped(out, newName);
     *out++ = '\n';
-    m_pending.resize(static_cast<std::size_t>(out - m_pending.data()));
+    m_pendingSize += static_cast<std::size_t>(out - begin);
+}
+
+char* Journal::PendingRoom(std::size_t length) {
+    if (m_pendingSize + length > m_pending.size()) m_pending.resize(2 * (m_pendingSize + length));
+    return m_pending.data() + m_pendingSize;
 }
 
 bool Journal::Commit() {
     if (m_file == nullptr) return m_trouble == Trouble::None;
-    if (m_pending.empty()) return true;
-    const bool written = Write(m_pending);
-    m_pending.clear();
+    if (m_pendingSize == 0) return true;
+    const bool written = Write(std::string_view(m_pending.data(), m_pendingSize));
+    m_pendingSize = 0;
     return written;
 }
 
 bool Journal::End(const ScanTotals& totals, const LocalTime& ended) {
     if (m_file == nullptr) return m_trouble == Trouble::None;
-    m_pending.append(jf::kEnd).push_back('\t');
-    jf::AppendTime(m_pending, ended);
-    m_pending.append("\trenamable=").append(std::to_string(totals.renamableFiles));
-    m_pending.append("\trenamed=").append(std::to_string(totals.renamedFiles));
-    m_pending.append("\texamined=").append(std::to_string(totals.examinedPaths));
-    m_pending.append("\tfailed=").append(std::to_string(totals.failedFiles));
-    m_pending.append("\tstopped=").append(totals.stopped ? "1" : "0").push_back('\n');
-    const bool written = Write(m_pending);
-    m_pending.clear();
+    std::string end(jf::kEnd);
+    end.push_back('\t');
+    jf::AppendTime(end, ended);
+    end.append("\trenamable=").append(std::to_string(totals.renamableFiles));
+    end.append("\trenamed=").append(std::to_string(totals.renamedFiles));
+    end.append("\texamined=").append(std::to_string(totals.examinedPaths));
+    end.append("\tfailed=").append(std::to_string(totals.failedFiles));
+    end.append("\tstopped=").append(totals.stopped ? "1" : "0").push_back('\n');
+    std::copy(end.begin(), end.end(), PendingRoom(end.size()));
+    m_pendingSize += end.size();
+    const bool written = Write(std::string_view(m_pending.data(), m_pendingSize));
+    m_pendingSize = 0;
     const bool closed = m_file == nullptr || std::fclose(m_file) == 0;
     m_file = nullptr;
     if (written && !closed) m_trouble = Trouble::Incomplete;
     return written && closed;
 }
 
-bool Journal::Write(const std::string& text) {
+bool Journal::Write(std::string_view text) {
     if (std::fwrite(text.data(), 1, text.size(), m_file) == text.size() && std::fflush(m_file) == 0) return true;
     // A journal with a gap would hide the renames after it; it ends here.
     Close();

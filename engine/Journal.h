@@ -38,7 +38,9 @@ private:
     enum class Trouble { None, NotCreated, Incomplete };
 
     // Writes and flushes; on failure writes nothing more.
-    bool Write(const std::string& text);
+    bool Write(std::string_view text);
+    // Room for length more pending bytes; returns where they go.
+    char* PendingRoom(std::size_t length);
     void Close();
 
     IJournalStore* m_store = nullptr;
@@ -47,7 +49,10 @@ private:
     std::FILE* m_file = nullptr;
     Trouble m_trouble = Trouble::None;
 
-    std::string m_pending;           // records added since the last commit
+    // Records added since the last commit: the first m_pendingSize bytes.
+    // Kept at its size, so that adding a record writes only the record.
+    std::string m_pending;
+    std::size_t m_pendingSize = 0;
     std::string m_directory;         // of the last record, and escaped
     std::string m_escapedDirectory;
     std::string m_fullPath;          // scratch for an identity lookup

@@ -1,5 +1,6 @@
 #include "JournalFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -47,15 +48,19 @@ void AppendTwoDigits(std::string& out, int value) {
 
 char* PutEscaped(char* out, std::string_view text) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char byte : text) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        // Names rarely hold anything to escape: the byte goes over first.
-        *out++ = byte;
-        if (kEscapeTable.needed[c]) {
-            out[-1] = '%';
-            *out++ = kHex[c >> 4];
-            *out++ = kHex[c & 0x0F];
+    const auto needsEscape = [](char byte) { return kEscapeTable.needed[static_cast<unsigned char>(byte)]; };
+    // Names rarely hold anything to escape: up to the first such byte they go over in one copy.
+    const auto plainEnd = std::find_if(text.begin(), text.end(), needsEscape);
+    out = std::copy(text.begin(), plainEnd, out);
+    for (auto it = plainEnd; it != text.end(); ++it) {
+        const unsigned char c = static_cast<unsigned char>(*it);
+        if (!kEscapeTable.needed[c]) {
+            *out++ = *it;
+            continue;
         }
+        *out++ = '%';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0x0F];
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "DirectoryView.h"
 #include "DisplayText.h"
 #include "Format.h"
+#include "LineFormat.h"
 #include "Numbers.h"
 #include "Texts.h"
 
@@ -97,9 +98,9 @@ private:
     RenameResult Rename(std::string& reason);
     void Record(long long n);
 
-    // The names as the protocol shows them; both end with their zero.
-    const char* ShownOld();
-    const char* ShownNew();
+    // The names as the protocol shows them.
+    std::string_view ShownOld();
+    std::string_view ShownNew();
     void Emit(const Decision& decision);
     void EmitDone(long long n);
     void EmitError(long long n, const std::string& reason, ScanTotals& totals);
@@ -133,6 +134,8 @@ private:
 
     // Scratch, reused so that the hot path allocates nothing.
     std::string m_newName;
+    std::size_t m_composedDigits = 0;  // of m_newName, with its extension:
+    std::string m_composedExtension;   // what ComposeNewName need not write again
     std::string m_oldNameCopy;
     std::string m_line;
     std::string m_displayOld;
@@ -184,23 +187,31 @@ void DirectoryScan::Select(const ListedFile& file) {
     m_extension = m_view.Extension(m_extensionText);
 }
 
+// The digits "%05lld" writes for a number of the scan (never negative).
+std::size_t NumberDigits(long long n) {
+    std::size_t digits = 5;
+    for (auto rest = static_cast<unsigned long long>(n) / 100000; rest > 0; rest /= 10) ++digits;
+    return digits;
+}
+
 void DirectoryScan::ComposeNewName(long long n) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const std::size_t length = static_cast<std::size_t>(end - digits);
-    const std::size_t zeros = length < 5 ? 5 - length : 0;  // "%05lld"
-    // Written in place: composed for every file, and again for its journal record.
-    m_newName.resize(m_prefix.size() + zeros + length + m_extensionText.size());
-    char* out = std::copy(m_prefix.begin(), m_prefix.end(), m_newName.data());
-    out = std::fill_n(out, zeros, '0');
-    out = std::copy(static_cast<const char*>(digits), end, out);
-    std::copy(m_extensionText.begin(), m_extensionText.end(), out);
+    const std::size_t digits = NumberDigits(n);
+    // Composed for every file, and again for its journal record; mostly only
+    // the number changes, so the prefix and the extension stay in place.
+    if (digits != m_composedDigits || m_extensionText != m_composedExtension) {
+        m_newName.resize(m_prefix.size() + digits + m_extensionText.size());
+        std::copy(m_prefix.begin(), m_prefix.end(), m_newName.data());
+        std::copy(m_extensionText.begin(), m_extensionText.end(), m_newName.data() + m_prefix.size() + digits);
+        m_composedDigits = digits;
+        m_composedExtension.assign(m_extensionText);
+    }
+    char* digit = m_newName.data() + m_prefix.size() + digits;
+    auto rest = static_cast<unsigned long long>(n);
+    for (std::size_t i = 0; i < digits; ++i, rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
 }
 
 std::size_t DirectoryScan::NewNameLength(long long n) const {
-    std::size_t digits = 1;
-    for (long long rest = n; rest >= 10; rest /= 10) ++digits;
-    return m_prefix.size() + (digits < 5 ? 5 : digits) + m_extensionText.size();
+    return m_prefix.size() + NumberDigits(n) + m_extensionText.size();
 }
 
 long long DirectoryScan::NextFreeNumber(long long n) const {
@@ -375,22 +386,22 @@ void DirectoryScan::WriteLine() {
     if (m_settings.m_bLogging) m_protocol.WriteLogLine(m_line);
 }
 
-const char* DirectoryScan::ShownOld() {
-    return m_file->shownEscaped ? ForDisplay(m_oldName, m_rules, m_displayOld).data() : m_oldName.data();
+std::string_view DirectoryScan::ShownOld() {
+    return m_file->shownEscaped ? ForDisplay(m_oldName, m_rules, m_displayOld) : m_oldName;
 }
 
-const char* DirectoryScan::ShownNew() {
+std::string_view DirectoryScan::ShownNew() {
     const bool escaped = m_file->shownEscaped || m_prefixShownEscaped;
-    return escaped ? ForDisplay(m_newName, m_rules, m_displayNew).data() : m_newName.c_str();
+    return escaped ? ForDisplay(m_newName, m_rules, m_displayNew) : std::string_view(m_newName);
 }
 
 void DirectoryScan::Emit(const Decision& decision) {
-    FormatInto(m_line, texts::kKeep, decision.number, ShownOld());
+    FormatLine<texts::kKeep>(m_line, decision.number, ShownOld());
     WriteLine();
 }
 
 void DirectoryScan::EmitDone(long long n) {
-    FormatInto(m_line, texts::kDone, n, ShownOld(), ShownNew());
+    FormatLine<texts::kDone>(m_line, n, ShownOld(), ShownNew());
     WriteLine();
 }
 
@@ -398,7 +409,7 @@ void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals
     ComposeNewName(n);
     const std::string_view oldName = ShownOld();
     const std::string_view newName = ShownNew();
-    FormatInto(m_line, texts::kError, n, oldName.data(), newName.data());
+    FormatLine<texts::kError>(m_line, n, oldName, newName);
     WriteLine();
     m_env.host.ExplainError(Displayed(m_path, m_rules), oldName, newName, reason);
     ++totals.failedFiles;

@@ -6,29 +6,44 @@
 
 #include "DirectoryView.h"
 #include "Format.h"
+#include "LineFormat.h"
 #include "MemoryFileSystem.h"
 #include "Texts.h"
 
 namespace {
 
-// Each line kind is formatted where its text is visible to the compiler,
-// and compared with the C library's printf of the same text.
+// Each line kind is formatted as the scan formats it, and compared with the
+// C library's printf of the same text.
 TEST(FormatTest, EachResultLineMatchesTheRuntimesPrintf) {
     char expected[512];
     std::string out = "left over";
+    const std::string longName(300, 'n');
     for (long long n : {0LL, 7LL, 1234LL, 99999LL, 123456LL, 2147483648LL, -5LL, LLONG_MIN}) {
         SCOPED_TRACE(n);
         std::snprintf(expected, sizeof expected, texts::kKeep, n, "a.jpg");
-        FormatInto(out, texts::kKeep, n, "a.jpg");
+        FormatLine<texts::kKeep>(out, n, "a.jpg");
         EXPECT_EQ(out, expected);
         std::snprintf(expected, sizeof expected, texts::kDone, n, "a.jpg", "X00001.jpg");
-        FormatInto(out, texts::kDone, n, "a.jpg", "X00001.jpg");
+        FormatLine<texts::kDone>(out, n, std::string_view("a.jpg"), std::string("X00001.jpg"));
         EXPECT_EQ(out, expected);
-        std::snprintf(expected, sizeof expected, texts::kError, n, "a.jpg", "X00001.jpg");
-        FormatInto(out, texts::kError, n, "a.jpg", "X00001.jpg");
+        std::snprintf(expected, sizeof expected, texts::kError, n, longName.c_str(), "");
+        FormatLine<texts::kError>(out, n, longName, "");
         EXPECT_EQ(out, expected);
         std::snprintf(expected, sizeof expected, texts::kHeaderStart, n);
         EXPECT_EQ(Format(texts::kHeaderStart, n), expected);
+    }
+}
+
+constexpr char kPadded[] = "%%%8lld|%lld|%012lld%%|%s";
+
+TEST(FormatTest, LineFormatPadsAndWritesPercentsAsPrintfDoes) {
+    char expected[128];
+    std::string out(100, 'x');  // longer than the line: shrunk to it
+    for (long long n : {0LL, -42LL, 123456789LL, LLONG_MAX}) {
+        SCOPED_TRACE(n);
+        std::snprintf(expected, sizeof expected, kPadded, n, n, n, "end");
+        FormatLine<kPadded>(out, n, n, n, "end");
+        EXPECT_EQ(out, expected);
     }
 }
 
