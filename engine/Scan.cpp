@@ -114,7 +114,7 @@ private:
     const std::string& m_prefix;
     Protocol& m_protocol;
 
-    std::string m_names;  // the file list's names, each with its zero
+    std::vector<char> m_names;  // the file list's names, each with its zero
     std::vector<ListedFile> m_files;
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
@@ -156,7 +156,8 @@ bool DirectoryScan::List() {
             const bool escaped = ForDisplay(entry.name, m_rules, m_displayOld).data() != entry.name.data();
             m_files.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(entry.name.size()),
                                static_cast<std::uint16_t>(baseName.size()), escaped, entry.identity});
-            m_names.append(entry.name).push_back('\0');
+            m_names.insert(m_names.end(), entry.name.begin(), entry.name.end());
+            m_names.push_back('\0');
         }
     });
 }
@@ -181,7 +182,7 @@ void DirectoryScan::AppendHeader(long long counter) {
 
 void DirectoryScan::Select(const ListedFile& file) {
     m_file = &file;
-    m_oldName = std::string_view(m_names).substr(file.offset, file.length);
+    m_oldName = std::string_view(m_names.data() + file.offset, file.length);
     m_baseName = m_oldName.substr(0, file.baseLength);
     m_extensionText = m_oldName.substr(file.baseLength);
     m_extension = m_view.Extension(m_extensionText);
@@ -416,7 +417,7 @@ void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals
 }
 
 void DirectoryScan::ForgetFiles() {
-    std::string().swap(m_names);
+    std::vector<char>().swap(m_names);
     std::vector<ListedFile>().swap(m_files);
     std::vector<Planned>().swap(m_batch);
     m_view.Clear();

@@ -27,11 +27,16 @@ int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t 
 // Up to eight bytes as one number: names hold no zero byte, so a shorter name
 // orders before the longer ones it begins.
 std::uint64_t BigEndianWord(const char* bytes, std::size_t length) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        word = (word << 8) | (i < length ? static_cast<unsigned char>(bytes[i]) : 0u);
+    unsigned char word[8] = {};
+    // A copy of a known size is a single load.
+    if (length >= sizeof word) {
+        std::memcpy(word, bytes, sizeof word);
+    } else {
+        std::memcpy(word, bytes, length);
     }
-    return word;
+    std::uint64_t value = 0;
+    for (const unsigned char byte : word) value = (value << 8) | byte;
+    return value;
 }
 
 bool IsDots(const char* name, std::size_t length) {
@@ -199,7 +204,7 @@ bool PosixFileSystem::Listing::ReadEntries(int directoryFd) {
         const std::size_t length = std::strlen(d->d_name);
         m_entries.push_back({0, 0, static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(length), kind,
                              static_cast<std::uint64_t>(d->d_ino)});
-        m_names.append(d->d_name, length);
+        m_names.insert(m_names.end(), d->d_name, d->d_name + length);
     }
     // The folded names lie beside the names, so that sorting compares bytes.
     m_folded.resize(m_names.size());

@@ -44,8 +44,10 @@ public:
         bool ReadEntries(int directoryFd);
         void SortEntries();
 
-        std::string m_names;   // the names of one listing, back to back
-        std::string m_folded;  // the same, upper-cased a to z
+        // The names of one listing, back to back, and the same upper-cased a
+        // to z; vectors, whose appending the compiler sees through.
+        std::vector<char> m_names;
+        std::vector<char> m_folded;
         std::vector<Entry> m_entries;
     };
 
