@@ -23,6 +23,7 @@ struct ListedFile {
     std::uint16_t length;
     std::uint16_t baseLength;  // up to its extension
     bool shownEscaped;         // its name, and so its new name, shows escaped
+    DirectoryView::ExtensionId extension;
     FileIdentity identity;
 };
 
@@ -155,7 +156,8 @@ bool DirectoryScan::List() {
         } else if (PassesFilter(extension, m_settings.m_strFilter)) {
             const bool escaped = ForDisplay(entry.name, m_rules, m_displayOld).data() != entry.name.data();
             m_files.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(entry.name.size()),
-                               static_cast<std::uint16_t>(baseName.size()), escaped, entry.identity});
+                               static_cast<std::uint16_t>(baseName.size()), escaped, m_view.Extension(extension),
+                               entry.identity});
             m_names.insert(m_names.end(), entry.name.begin(), entry.name.end());
             m_names.push_back('\0');
         }
@@ -185,7 +187,7 @@ void DirectoryScan::Select(const ListedFile& file) {
     m_oldName = std::string_view(m_names.data() + file.offset, file.length);
     m_baseName = m_oldName.substr(0, file.baseLength);
     m_extensionText = m_oldName.substr(file.baseLength);
-    m_extension = m_view.Extension(m_extensionText);
+    m_extension = file.extension;
 }
 
 // The digits "%05lld" writes for a number of the scan (never negative).

@@ -56,6 +56,27 @@ TEST(JournalFormat, EscapesExactlyWhatWouldBreakALineOrAField) {
     }
 }
 
+// Every byte value at every place of texts of every length up to two words
+// and a bit: escaped exactly when it is below 0x20, 0x7F or '%'.
+TEST(JournalFormat, EscapesEveryByteThatNeedsItWhereverItStands) {
+    for (int value = 0; value < 256; ++value) {
+        const bool escaped = value < 0x20 || value == 0x7F || value == '%';
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", value);
+        const std::string expectedByte = escaped ? hex : std::string(1, static_cast<char>(value));
+        for (std::size_t length = 1; length < 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                SCOPED_TRACE(testing::Message() << "byte " << value << " at " << at << " of " << length);
+                std::string text(length, 'b');
+                text[at] = static_cast<char>(value);
+                std::string out = "x";
+                jf::AppendEscaped(out, text);
+                EXPECT_EQ(out, "x" + std::string(at, 'b') + expectedByte + std::string(length - 1 - at, 'b'));
+            }
+        }
+    }
+}
+
 TEST(JournalFormat, IdentityAndTimeReadBackAsWritten) {
     const FileIdentity identity{18446744073709551615ULL, 0, 133802245070000000ULL};
     std::string text;
