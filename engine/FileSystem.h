@@ -63,9 +63,10 @@ public:
     // Whether a name of this many characters can stand in this directory.
     virtual bool Fits(std::size_t nameLength) const = 0;
 
-    // Renames within the directory without ever replacing an existing entry.
-    // On Failed, reason says why in the system's words.
-    virtual RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) = 0;
+    // Renames within the directory without ever replacing an existing entry;
+    // the names end with their zero, as the system takes them. On Failed,
+    // reason says why in the system's words.
+    virtual RenameResult Rename(const char* from, const char* to, std::string& reason) = 0;
 };
 
 // What the engine needs of a file system.

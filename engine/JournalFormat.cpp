@@ -95,7 +95,8 @@ char* PutIdentity(char* out, const FileIdentity& identity) {
     const std::uint64_t parts[] = {identity.first, identity.second, identity.third};
     for (int i = 0; i < 3; ++i) {
         if (i > 0) *out++ = ':';
-        out = std::to_chars(out, out + 20, parts[i]).ptr;
+        // POSIX's third part is always 0.
+        out = parts[i] == 0 ? (*out = '0', out + 1) : std::to_chars(out, out + 20, parts[i]).ptr;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -137,7 +138,6 @@ private:
     std::string m_newName;
     std::size_t m_composedDigits = 0;  // of m_newName, with its extension:
     std::string m_composedExtension;   // what ComposeNewName need not write again
-    std::string m_oldNameCopy;
     std::string m_line;
     std::string m_displayOld;
     std::string m_displayNew;
@@ -208,9 +208,19 @@ void DirectoryScan::ComposeNewName(long long n) {
         m_composedDigits = digits;
         m_composedExtension.assign(m_extensionText);
     }
+    // From the last digit on, two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char* digit = m_newName.data() + m_prefix.size() + digits;
     auto rest = static_cast<unsigned long long>(n);
-    for (std::size_t i = 0; i < digits; ++i, rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
+    std::size_t left = digits;
+    for (; left >= 2; left -= 2, rest /= 100) {
+        digit -= 2;
+        std::memcpy(digit, kPairs + 2 * (rest % 100), 2);
+    }
+    if (left == 1) *--digit = static_cast<char>('0' + rest % 10);
 }
 
 std::size_t DirectoryScan::NewNameLength(long long n) const {
@@ -257,8 +267,7 @@ void DirectoryScan::Record(long long n) {
 
 RenameResult DirectoryScan::Rename(std::string& reason) {
     if (m_settings.m_bSimulate) return RenameResult::Done;
-    m_oldNameCopy.assign(m_oldName);
-    return m_directory.Rename(m_oldNameCopy, m_newName, reason);
+    return m_directory.Rename(m_oldName.data(), m_newName.c_str(), reason);
 }
 
 bool DirectoryScan::RecordedAhead(std::size_t file, long long number) const {

@@ -88,8 +88,8 @@ public:
     // A name has at most NAME_MAX bytes; a path, reached by descriptors, has no limit.
     bool Fits(std::size_t nameLength) const override { return nameLength <= NAME_MAX; }
 
-    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
-        const RenameResult result = RenameNoReplace(m_fd, from.c_str(), m_fd, to.c_str());
+    RenameResult Rename(const char* from, const char* to, std::string& reason) override {
+        const RenameResult result = RenameNoReplace(m_fd, from, m_fd, to);
         if (result == RenameResult::Failed) reason = std::strerror(errno);
         return result;
     }

@@ -107,7 +107,7 @@ public:
 
     bool Fits(std::size_t nameLength) const override { return m_namePrefix.size() + nameLength <= kLongestPath; }
 
-    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
+    RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         return RenameNoReplace(m_namePrefix + from, m_namePrefix + to, &reason);
     }
 

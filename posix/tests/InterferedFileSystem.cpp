@@ -14,7 +14,7 @@ public:
         return m_fileSystem.Wrap(m_real->OpenSubdirectory(name));
     }
     bool Fits(std::size_t nameLength) const override { return m_real->Fits(nameLength); }
-    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
+    RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         m_fileSystem.BeforeRename(NamePrefix() + from, NamePrefix() + to);
         return m_real->Rename(from, to, reason);
     }

@@ -230,7 +230,7 @@ protected:
     RenameResult Rename(const std::string& from, const std::string& to) {
         if (!GetParam()) return fs.Rename(tree.Path(from), tree.Path(to));
         std::string reason;
-        const RenameResult result = directory->Rename(from, to, reason);
+        const RenameResult result = directory->Rename(from.c_str(), to.c_str(), reason);
         EXPECT_EQ(result == RenameResult::Failed, !reason.empty()) << reason;
         return result;
     }

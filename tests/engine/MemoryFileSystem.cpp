@@ -91,7 +91,7 @@ public:
         return std::make_unique<MemoryDirectory>(m_fileSystem, path, path + "\\");
     }
     bool Fits(std::size_t nameLength) const override { return m_namePrefix.size() + nameLength <= kLongestPath; }
-    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) override {
+    RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         const RenameResult result = m_fileSystem.Rename(m_namePrefix + from, m_namePrefix + to);
         if (result == RenameResult::Failed) reason = "Permission denied";
         return result;
