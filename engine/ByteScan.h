@@ -35,7 +35,7 @@ bool AnyWord(std::string_view text, char filler, Test test) {
     const std::size_t size = text.size();
     if (size < sizeof(std::uint64_t)) {
         std::uint64_t word = kOnes * static_cast<unsigned char>(filler);
-        std::memcpy(&word, bytes, size);
+        if (size > 0) std::memcpy(&word, bytes, size);  // an empty view may have no bytes at all
         return test(word);
     }
     for (std::size_t i = 0; i + sizeof(std::uint64_t) < size; i += sizeof(std::uint64_t)) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -121,7 +121,7 @@ void Write(std::string& out, std::index_sequence<I...>, const Args&... args) {
     const std::size_t length = (texts[I].size() + ...);
     if (out.size() != length) out.resize(length);
     char* at = out.data();
-    ((std::memcpy(at, texts[I].data(), texts[I].size()), at += texts[I].size()), ...);
+    ((at = std::copy(texts[I].begin(), texts[I].end(), at)), ...);
 }
 
 }  // namespace line_format

@@ -45,6 +45,8 @@ TEST(FormatTest, LineFormatPadsAndWritesPercentsAsPrintfDoes) {
         FormatLine<kPadded>(out, n, n, n, "end");
         EXPECT_EQ(out, expected);
     }
+    FormatLine<texts::kKeep>(out, 1LL, std::string_view());  // a view of no bytes at all
+    EXPECT_EQ(out, "\t0001 - KEEP:  ");
 }
 
 TEST(FormatTest, IntFormatsAndOthersMatchTheRuntimesPrintf) {
