@@ -18,10 +18,10 @@ std::size_t DirectoryView::KeySet::Slot(std::uint64_t key) const {
     }
 }
 
-void DirectoryView::KeySet::Grow() {
-    // Room for four times the keys; removed slots are dropped here.
+void DirectoryView::KeySet::Grow(std::size_t slots) {
+    // Removed slots are dropped here.
     std::size_t size = 64;
-    while (size < (m_live + 1) * 4) size *= 2;
+    while (size < slots) size *= 2;
     std::vector<std::uint64_t> old(size, kEmpty);
     old.swap(m_slots);
     m_occupied = 0;
@@ -34,12 +34,18 @@ void DirectoryView::KeySet::Grow() {
 
 void DirectoryView::KeySet::Insert(std::uint64_t key) {
     // At most half full, counting removed slots, so probes stay short and end.
-    if ((m_occupied + 1) * 2 > m_slots.size()) Grow();
+    // Grown to four times the keys, so that it grows seldom on the way.
+    if ((m_occupied + 1) * 2 > m_slots.size()) Grow((m_live + 1) * 4);
     std::uint64_t& slot = m_slots[Slot(key)];
     if (slot == key) return;
     slot = key;
     ++m_occupied;
     ++m_live;
+}
+
+void DirectoryView::KeySet::Reserve(std::size_t keys) {
+    // Half full once they are all in.
+    if ((m_occupied + keys) * 2 > m_slots.size()) Grow((m_live + keys + 1) * 2);
 }
 
 void DirectoryView::KeySet::Erase(std::uint64_t key) {
@@ -127,6 +133,8 @@ void DirectoryView::Remove(std::string_view name) {
     std::uint64_t key;
     if (Parse(name, key)) m_taken.Erase(key);
 }
+
+void DirectoryView::Reserve(std::size_t targets) { m_taken.Reserve(targets); }
 
 bool DirectoryView::IsTaken(ExtensionId extension, long long number) const {
     std::uint64_t key;

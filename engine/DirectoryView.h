@@ -33,6 +33,9 @@ public:
     bool IsTaken(ExtensionId extension, long long number) const;
     void MarkTaken(ExtensionId extension, long long number);
     void MarkFree(ExtensionId extension, long long number);
+    // Room for this many more taken targets without growing on the way: a
+    // run marks one for every file it renames.
+    void Reserve(std::size_t targets);
 
     void Clear();
 
@@ -47,6 +50,7 @@ private:
     class KeySet {
     public:
         void Insert(std::uint64_t key);
+        void Reserve(std::size_t keys);
         void Erase(std::uint64_t key);
         bool Contains(std::uint64_t key) const;
         void Clear();
@@ -55,7 +59,7 @@ private:
         static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
         static constexpr std::uint64_t kRemoved = kEmpty - 1;
         std::size_t Slot(std::uint64_t key) const;  // where key is, or the empty slot that ends its probe
-        void Grow();
+        void Grow(std::size_t slots);  // to at least this many
         std::vector<std::uint64_t> m_slots;  // size a power of two, or empty
         std::size_t m_occupied = 0;          // keys and removed slots
         std::size_t m_live = 0;              // keys

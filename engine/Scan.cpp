@@ -344,6 +344,7 @@ void DirectoryScan::Settle(Decision decision, long long& counter, ScanTotals& to
 
 int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
     m_renamed = 0;
+    m_view.Reserve(m_files.size());
     for (std::size_t next = 0; next < m_files.size() && !totals.stopped;) {
         PlanBatch(next, counter);
         next = CarryOutBatch(counter, totals);
