@@ -1,26 +1,26 @@
 #include "DisplayText.h"
 
-#include <cstdint>
-
-#include "ByteScan.h"
+#include <algorithm>
 
 namespace {
 
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F;
-}
+constexpr bool IsControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
+
+// The same as a table: every listed name is looked at.
+struct ControlTable {
+    bool control[256] = {};
+    constexpr ControlTable() {
+        for (int c = 0; c < 256; ++c) control[c] = IsControlByte(static_cast<unsigned char>(c));
+    }
+};
+constexpr ControlTable kControlTable;
+
+bool IsControl(char c) { return kControlTable.control[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-bool HasControl(std::string_view text) {
-    // 0x00, which a name never holds, counts as well.
-    return byte_scan::AnyWord(text, 'a', [](std::uint64_t word) {
-        return (byte_scan::Below(word, 0x20) | byte_scan::Equal(word, 0x7F)) != 0;
-    });
-}
-
-std::string_view EscapedForDisplay(std::string_view text, std::string& scratch) {
+std::string_view ForDisplay(std::string_view text, const PathRules& rules, std::string& scratch) {
+    if (!rules.escapeControls || std::none_of(text.begin(), text.end(), IsControl)) return text;
     static constexpr char kHex[] = "0123456789abcdef";
     scratch.clear();
     for (char c : text) {

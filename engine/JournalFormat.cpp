@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include "ByteScan.h"
-
 namespace journal_format {
 
 namespace {
@@ -50,12 +48,11 @@ void AppendTwoDigits(std::string& out, int value) {
 
 char* PutEscaped(char* out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    // Names rarely hold anything to escape: those go over in one copy.
-    const bool plain = !byte_scan::AnyWord(text, 'a', [](std::uint64_t word) {
-        return (byte_scan::Below(word, 0x20) | byte_scan::Equal(word, 0x7F) | byte_scan::Equal(word, '%')) != 0;
-    });
-    if (plain) return std::copy(text.begin(), text.end(), out);
-    for (auto it = text.begin(); it != text.end(); ++it) {
+    const auto needsEscape = [](char byte) { return kEscapeTable.needed[static_cast<unsigned char>(byte)]; };
+    // Names rarely hold anything to escape: up to the first such byte they go over in one copy.
+    const auto plainEnd = std::find_if(text.begin(), text.end(), needsEscape);
+    out = std::copy(text.begin(), plainEnd, out);
+    for (auto it = plainEnd; it != text.end(); ++it) {
         const unsigned char c = static_cast<unsigned char>(*it);
         if (!kEscapeTable.needed[c]) {
             *out++ = *it;
@@ -95,8 +92,7 @@ char* PutIdentity(char* out, const FileIdentity& identity) {
     const std::uint64_t parts[] = {identity.first, identity.second, identity.third};
     for (int i = 0; i < 3; ++i) {
         if (i > 0) *out++ = ':';
-        // POSIX's third part is always 0.
-        out = parts[i] == 0 ? (*out = '0', out + 1) : std::to_chars(out, out + 20, parts[i]).ptr;
+        out = std::to_chars(out, out + 20, parts[i]).ptr;
     }
     return out;
 }
