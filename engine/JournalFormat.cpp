@@ -89,12 +89,11 @@ bool Unescape(std::string_view text, std::string& out) {
 }
 
 char* PutIdentity(char* out, const FileIdentity& identity) {
-    const std::uint64_t parts[] = {identity.first, identity.second, identity.third};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) *out++ = ':';
-        out = std::to_chars(out, out + 20, parts[i]).ptr;
-    }
-    return out;
+    out = std::to_chars(out, out + 20, identity.first).ptr;
+    *out++ = ':';
+    out = std::to_chars(out, out + 20, identity.second).ptr;
+    *out++ = ':';
+    return std::to_chars(out, out + 20, identity.third).ptr;
 }
 
 void AppendIdentity(std::string& out, const FileIdentity& identity) {
