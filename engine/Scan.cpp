@@ -1,7 +1,6 @@
 #include "Scan.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
