@@ -23,8 +23,8 @@ void FormatWithRuntime(std::string& out, const char* format, va_list args) {
     va_end(again);
 }
 
-// Writes into a string's storage directly: a run formats a line per file, and
-// appending piece by piece costs more than the formatting.
+// Writes into a string's storage directly: an undo formats a line per file,
+// and appending piece by piece costs more than the formatting.
 class Writer {
 public:
     explicit Writer(std::string& out) : m_out(out) { m_out.resize(m_out.capacity()); }
@@ -105,13 +105,6 @@ void FormatV(std::string& out, const char* format, va_list args) {
 }
 
 }  // namespace
-
-void FormatInto(std::string& out, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    FormatV(out, format, args);
-    va_end(args);
-}
 
 std::string Format(const char* format, ...) {
     std::string out;

@@ -2,13 +2,8 @@
 
 #include <string>
 
-// printf into a string, reusing its storage.
-void FormatInto(std::string& out, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-
+// printf into a new string (the lines a run writes for every file have
+// FormatLine, LineFormat.h).
 std::string Format(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

@@ -15,6 +15,7 @@
 
 #include "Journal.h"
 #include "JournalFile.h"
+#include "JournaledRun.h"
 #include "PosixClock.h"
 #include "PosixFileSystem.h"
 #include "PosixJournalStore.h"
@@ -134,18 +135,8 @@ protected:
         for (const std::string& name : names) tree.File(name, name);
     }
 
-    RunOutcome JournaledRun() {
-        Journal journal(store, &fs);
-        host = ScriptedHost();
-        const RunOutcome outcome = RunScan(settings, host, fs, clock, &journal);
-        lastJournal = journal.Path();
-        return outcome;
-    }
-
-    UndoOutcome Undo() {
-        host = ScriptedHost();
-        return UndoRun({}, &store, fs, host, clock);
-    }
+    RunOutcome JournaledRun() { return RunJournaled(settings, host, fs, clock, store, lastJournal); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fs, host, clock); }
 
     // Every entry below Fotos: its path, and for a file its content and inode.
     std::map<std::string, std::string> State(const std::string& relative = "Fotos") {

@@ -7,6 +7,7 @@
 #include "FlatJournalStore.h"
 #include "Journal.h"
 #include "JournalFile.h"
+#include "JournaledRun.h"
 #include "Undo.h"
 
 namespace {
@@ -16,18 +17,8 @@ class UndoTest : public EngineTest {
 protected:
     UndoTest() : store(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-    RunOutcome JournaledRun() {
-        Journal journal(store, &fs);
-        host = ScriptedHost();
-        const RunOutcome outcome = RunScan(settings, host, fs, clock, &journal);
-        lastJournal = journal.Path();
-        return outcome;
-    }
-
-    UndoOutcome Undo(UndoRequest request = {}) {
-        host = ScriptedHost();
-        return UndoRun(request, &store, fs, host, clock);
-    }
+    RunOutcome JournaledRun() { return RunJournaled(settings, host, fs, clock, store, lastJournal); }
+    UndoOutcome Undo(UndoRequest request = {}) { return UndoJournaled(request, store, fs, host, clock); }
 
     // Every file of the tree with its id: what must come back.
     std::map<std::string, std::uint64_t> Tree(const std::string& top = "C:\\F") {

@@ -9,6 +9,7 @@
 #include "EnvironmentScope.h"
 #include "Journal.h"
 #include "JournalFile.h"
+#include "JournaledRun.h"
 #include "Run.h"
 #include "ScriptedHost.h"
 #include "TestFiles.h"
@@ -59,18 +60,8 @@ protected:
         settings.m_nStart = 1;
     }
 
-    RunOutcome JournaledRun() {
-        Journal journal(store, &fileSystem);
-        host = ScriptedHost();
-        const RunOutcome outcome = RunScan(settings, host, fileSystem, clock, &journal);
-        lastJournal = journal.Path();
-        return outcome;
-    }
-
-    UndoOutcome Undo() {
-        host = ScriptedHost();
-        return UndoRun({}, &store, fileSystem, host, clock);
-    }
+    RunOutcome JournaledRun() { return RunJournaled(settings, host, fileSystem, clock, store, lastJournal); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fileSystem, host, clock); }
 
     // Every file below Fotos with its content.
     std::map<std::string, std::string> Contents(const std::string& relative = "Fotos") {
