@@ -16,7 +16,12 @@ int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
     const UndoRequest request{commandLine.undoJournal, commandLine.settings.m_bSimulate != 0,
                               commandLine.settings.m_bNoAsk == 0};
-    const UndoOutcome outcome = UndoRun(request, platform.journals, platform.fileSystem, host, platform.clock);
+    UndoOutcome outcome;
+    if (platform.journals != nullptr) {
+        outcome = UndoRun(request, *platform.journals, platform.fileSystem, host, platform.clock);
+    } else {
+        outcome.unreadable = true;
+    }
     host.Finish();
     if (outcome.counts.failed > 0 || outcome.unreadable || outcome.markFailed || host.ProtocolIncomplete()) {
         return kExitTrouble;
@@ -45,10 +50,10 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     }
 
     std::unique_ptr<Journal> journal;
-    if (commandLine.journal == CommandLine::JournalTarget::File) {
-        journal = std::make_unique<Journal>(commandLine.journalFile, &platform.fileSystem);
-    } else if (commandLine.journal == CommandLine::JournalTarget::User && platform.journals != nullptr) {
-        journal = std::make_unique<Journal>(*platform.journals, &platform.fileSystem);
+    if (platform.journals != nullptr && commandLine.journal == CommandLine::JournalTarget::File) {
+        journal = std::make_unique<Journal>(*platform.journals, commandLine.journalFile);
+    } else if (platform.journals != nullptr && commandLine.journal == CommandLine::JournalTarget::User) {
+        journal = std::make_unique<Journal>(*platform.journals);
     }
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
     const RunOutcome outcome =

@@ -21,7 +21,7 @@ struct CliPlatform {
     IClock& clock;
     CommandLineRules rules;
     CliConsole console = {};
-    IJournalStore* journals = nullptr;  // the user's journal directory; null: none
+    IJournalStore* journals = nullptr;  // the user's journal directory and the door to journals; null: none
 };
 
 struct CliStreams {

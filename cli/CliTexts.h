@@ -70,11 +70,11 @@ inline constexpr char kNullDeviceNotOpened[] = "kadrix-cli: /dev/null could not 
 inline constexpr char kProtocolIncomplete[] =
     "kadrix-cli: the protocol could not be written in full to standard output: %s";
 
-// What each option with a value takes, for the messages above.
-inline constexpr char kNameValue[] = "a NAME of at most 200 characters";
-inline constexpr char kStartValue[] = "a NUMBER from 0 to 2000000000";
-inline constexpr char kFilterValue[] = "a LIST of at most 1000 characters";
-inline constexpr char kLogValue[] = "a FILE of at most 255 characters";
+// What each option with a value takes, for the messages above: a setting's
+// text ("a NAME of at most 200 characters") or number ("a NUMBER from 0 to
+// 2000000000") by its value's name and limits, a journal file.
+inline constexpr char kTextValue[] = "a %s of at most %d characters";
+inline constexpr char kNumberValue[] = "a %s from %d to %d";
 inline constexpr char kJournalValue[] = "a JOURNAL file";
 inline constexpr char kUndoWithDirectory[] = "kadrix-cli: '--undo' takes no DIRECTORY, not '%s'";
 

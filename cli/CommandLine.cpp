@@ -1,19 +1,18 @@
 #include "CommandLine.h"
 
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "Characters.h"
 #include "CliTexts.h"
 #include "Format.h"
-#include "Numbers.h"
+#include "SettingNames.h"
 
 namespace {
 
-enum class Option {
-    Name, Start, Filter, Recurse, LikeDirectory, ContinueNumbering, KeepTaken, Ask, DryRun, Log, Help, Version,
-    Undo, Journal, NoJournal,
-};
+// The options that are no named setting: a named setting is Option::Setting.
+enum class Option { Setting, DryRun, Help, Version, Undo, Journal, NoJournal };
 
 struct OptionSpec {
     char shortName;  // 0: long form only
@@ -21,19 +20,11 @@ struct OptionSpec {
     bool takesValue;
     Option option;
     bool valueOptional = false;  // long form only: "--opt" or "--opt=value"
+    const NamedSetting* setting = nullptr;
 };
 
-constexpr OptionSpec kOptions[] = {
-    {'N', "name", true, Option::Name},
-    {'s', "start", true, Option::Start},
-    {'f', "filter", true, Option::Filter},
-    {'r', "recurse", false, Option::Recurse},
-    {'d', "like-directory", false, Option::LikeDirectory},
-    {0, "continue-numbering", false, Option::ContinueNumbering},
-    {'k', "keep-taken", false, Option::KeepTaken},
-    {'a', "ask", false, Option::Ask},
+constexpr OptionSpec kOwnOptions[] = {
     {'n', "dry-run", false, Option::DryRun},
-    {'l', "log", true, Option::Log},
     {'h', "help", false, Option::Help},
     {'V', "version", false, Option::Version},
     {0, "undo", false, Option::Undo, true},
@@ -41,13 +32,26 @@ constexpr OptionSpec kOptions[] = {
     {0, "no-journal", false, Option::NoJournal},
 };
 
-// Plain decimal digits with an optional sign, in range.
-bool ReadStart(std::string_view text, int& start) {
-    const SignedDecimal number = ReadSignedDecimal(text);
-    if (number.digits == 0 || number.end != text.size()) return false;
-    if (number.value < RunSettings::kMinStart || number.value > RunSettings::kMaxStart) return false;
-    start = number.value;
-    return true;
+// Every option: the named settings, then the command line's own.
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> options = [] {
+        std::vector<OptionSpec> all;
+        for (const NamedSetting& setting : kNamedSettings) {
+            all.push_back({setting.shortOption, setting.name, setting.TakesValue(), Option::Setting, false, &setting});
+        }
+        all.insert(all.end(), std::begin(kOwnOptions), std::end(kOwnOptions));
+        return all;
+    }();
+    return options;
+}
+
+// What a setting's value is, for the messages.
+std::string ValueText(const NamedSetting& setting) {
+    switch (setting.kind) {
+    case NamedSetting::Kind::Text: return Format(clitexts::kTextValue, setting.valueName, setting.high);
+    case NamedSetting::Kind::Number: return Format(clitexts::kNumberValue, setting.valueName, setting.low, setting.high);
+    default: return setting.values;
+    }
 }
 
 class Parser {
@@ -63,7 +67,7 @@ private:
     // The value of an option that takes one from the next argument.
     bool NextValue(const OptionSpec& entry, std::string_view& value);
     bool Apply(const OptionSpec& entry, std::string_view value);
-    bool CheckLength(const OptionSpec& entry, std::string_view value, int limit, const char* what);
+    bool ApplySetting(const NamedSetting& setting, std::string_view value);
     bool Finish(const std::vector<std::string>& operands);
     bool Wrong(std::string message) {
         m_result.action = CommandLine::Action::Wrong;
@@ -109,7 +113,7 @@ bool Parser::ParseLong(std::string_view body) {
     const OptionSpec* match = nullptr;
     std::string candidates;
     int matches = 0;
-    for (const OptionSpec& entry : kOptions) {
+    for (const OptionSpec& entry : Options()) {
         const std::string_view name = entry.longName;
         if (name == key) {
             match = &entry;
@@ -143,7 +147,7 @@ bool Parser::ParseLong(std::string_view body) {
 bool Parser::ParseShortCluster(std::string_view cluster) {
     for (std::size_t i = 0; i < cluster.size(); ++i) {
         const OptionSpec* match = nullptr;
-        for (const OptionSpec& entry : kOptions) {
+        for (const OptionSpec& entry : Options()) {
             if (entry.shortName != 0 && entry.shortName == cluster[i]) match = &entry;
         }
         if (match == nullptr) return Wrong(Format(clitexts::kUnknownOption, ("-" + std::string(1, cluster[i])).c_str()));
@@ -164,47 +168,29 @@ bool Parser::NextValue(const OptionSpec& entry, std::string_view& value) {
         value = m_argv[m_next++];
         return true;
     }
-    const char* what = entry.option == Option::Name     ? clitexts::kNameValue
-                       : entry.option == Option::Start  ? clitexts::kStartValue
-                       : entry.option == Option::Filter ? clitexts::kFilterValue
-                       : entry.option == Option::Log    ? clitexts::kLogValue
-                                                       : clitexts::kJournalValue;
-    return Wrong(Format(clitexts::kNeedsValue, entry.longName, what));
+    const std::string what = entry.setting != nullptr ? ValueText(*entry.setting) : clitexts::kJournalValue;
+    return Wrong(Format(clitexts::kNeedsValue, entry.longName, what.c_str()));
 }
 
-bool Parser::CheckLength(const OptionSpec& entry, std::string_view value, int limit, const char* what) {
-    const int length = CountCharacters(value, m_rules.utf8);
-    return length <= limit || Wrong(Format(clitexts::kTooLong, entry.longName, what, length));
+bool Parser::ApplySetting(const NamedSetting& setting, std::string_view value) {
+    if (setting.kind == NamedSetting::Kind::Text) {
+        const int length = CountCharacters(value, m_rules.utf8);
+        if (length > setting.high) {
+            return Wrong(Format(clitexts::kTooLong, setting.name, ValueText(setting).c_str(), length));
+        }
+    }
+    if (!ReadSetting(setting, value, m_result.settings)) {
+        return Wrong(
+            Format(clitexts::kWrongValue, setting.name, ValueText(setting).c_str(), std::string(value).c_str()));
+    }
+    if (setting.text == &RunSettings::m_strName) m_nameGiven = true;
+    return true;
 }
 
 bool Parser::Apply(const OptionSpec& entry, std::string_view value) {
-    RunSettings& s = m_result.settings;
     switch (entry.option) {
-    case Option::Name:
-        if (!CheckLength(entry, value, RunSettings::kMaxName, clitexts::kNameValue)) return false;
-        s.m_strName.assign(value);
-        m_nameGiven = true;
-        break;
-    case Option::Start:
-        if (!ReadStart(value, s.m_nStart)) {
-            return Wrong(Format(clitexts::kWrongValue, entry.longName, clitexts::kStartValue, std::string(value).c_str()));
-        }
-        break;
-    case Option::Filter:
-        if (!CheckLength(entry, value, RunSettings::kMaxFilter, clitexts::kFilterValue)) return false;
-        s.m_strFilter.assign(value);
-        break;
-    case Option::Log:
-        if (!CheckLength(entry, value, RunSettings::kMaxLogFile, clitexts::kLogValue)) return false;
-        s.m_bLogging = 1;
-        s.m_strLogFile.assign(value);
-        break;
-    case Option::Recurse: s.m_bRecurse = 1; break;
-    case Option::LikeDirectory: s.m_bNameLikeDirectory = 1; break;
-    case Option::ContinueNumbering: s.m_bInitEachDirectory = 0; break;
-    case Option::KeepTaken: s.m_bRenameForSure = 0; break;
-    case Option::Ask: s.m_bNoAsk = 0; break;
-    case Option::DryRun: s.m_bSimulate = 1; break;
+    case Option::Setting: return ApplySetting(*entry.setting, value);
+    case Option::DryRun: m_result.settings.m_bSimulate = 1; break;
     case Option::Journal:
         if (value.empty()) {
             return Wrong(Format(clitexts::kWrongValue, entry.longName, clitexts::kJournalValue, ""));

@@ -4,6 +4,13 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// How many bytes stand before the first digit: a name's head.
+std::size_t HeadLength(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && !IsDigit(text[length])) ++length;
+    return length;
+}
+
 // Numbers a view can hold: every number a target can be asked for, up to the
 // first one past the printable range, fits in 32 bits.
 constexpr long long kLargestKeyNumber = 0xFFFFFFFFLL;
@@ -69,6 +76,7 @@ void DirectoryView::KeySet::Clear() {
 DirectoryView::DirectoryView(const IFileSystem& fileSystem, std::string_view prefix)
     : m_fileSystem(fileSystem) {
     m_fileSystem.NameKey(prefix, m_prefixKey);
+    m_prefixHeadLength = HeadLength(m_prefixKey);
 }
 
 bool DirectoryView::Key(ExtensionId extension, long long number, std::uint64_t& key) {
@@ -98,16 +106,46 @@ DirectoryView::ExtensionId DirectoryView::Extension(std::string_view extension) 
     return m_lastExtensionId;
 }
 
+bool DirectoryView::LearnHead(std::string_view head, std::string_view key) {
+    // The head's key is the key's part before its first digit.
+    const std::string_view headKey = key.substr(0, HeadLength(key));
+    m_lastHead.assign(head);
+    m_lastHeadMayBeTarget = headKey == std::string_view(m_prefixKey).substr(0, m_prefixHeadLength);
+    m_hasLastHead = true;
+    return m_lastHeadMayBeTarget;
+}
+
 bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
-    // Most names of a directory are no target: since only digits fold to
-    // digits, five digits after the prefix's length are looked for first.
-    if (name.size() < m_prefixKey.size() + 5) return false;
-    for (std::size_t i = m_prefixKey.size(); i < m_prefixKey.size() + 5; ++i) {
-        if (!IsDigit(name[i])) return false;
-    }
-    m_fileSystem.NameKey(name.substr(0, m_prefixKey.size()), m_key);
-    if (m_key != m_prefixKey) return false;
+    // Most names of a directory are no target, and most share their head
+    // (the bytes before their first digit) with the name listed before them:
+    // such a name is told by its bytes alone, without folding it, by what the
+    // first name with that head showed. This holds for every fold that keeps
+    // the IFileSystem::NameKey contract, whatever lengths it gives: a digit
+    // folds only to itself and nothing else folds to a digit, so a name's key
+    // has the name's digits, and the head's key (the head ends where a digit
+    // begins, so on a character's end, and its key begins the name's) is
+    // exactly the key's part before its first digit. A target's key goes on
+    // from the prefix key with digits, so that part of it is the prefix key's
+    // part before its first digit (all of it, for a prefix without digits).
+    // A head whose key differs from that begins no target.
+    if (name.size() < 5) return false;  // fewer bytes than a target's five digits
+    // The last head has no digit: a name that begins with it and goes on
+    // with a digit has that head.
+    std::size_t same = 0;
+    while (same < m_lastHead.size() && same < name.size() && name[same] == m_lastHead[same]) ++same;
+    const bool headKnown = m_hasLastHead && same == m_lastHead.size() && same < name.size() && IsDigit(name[same]);
+    if (headKnown && !m_lastHeadMayBeTarget) return false;
+    return ParseKey(name, headKnown ? same : HeadLength(name), headKnown, key);
+}
+
+bool DirectoryView::ParseKey(std::string_view name, std::size_t headLength, bool headKnown, std::uint64_t& key) {
+    if (headLength == name.size()) return false;  // no digit at all
     m_fileSystem.NameKey(name, m_key);
+    if (!headKnown && !LearnHead(name.substr(0, headLength), m_key)) return false;
+
+    // From here on only the key: the prefix key, five to ten digits, the
+    // extension key.
+    if (m_key.compare(0, m_prefixKey.size(), m_prefixKey) != 0) return false;
     std::size_t end = m_prefixKey.size();
     const std::size_t digitsBegin = end;
     while (end < m_key.size() && IsDigit(m_key[end])) ++end;
@@ -124,9 +162,11 @@ bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
     return Key(FoldedExtension(extension), number, key);
 }
 
-void DirectoryView::Add(std::string_view name) {
+bool DirectoryView::Add(std::string_view name) {
     std::uint64_t key;
-    if (Parse(name, key)) m_taken.Insert(key);
+    if (!Parse(name, key)) return false;
+    m_taken.Insert(key);
+    return true;
 }
 
 void DirectoryView::Remove(std::string_view name) {

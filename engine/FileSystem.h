@@ -41,9 +41,10 @@ enum class RenameResult {
     Failed,
 };
 
-// A directory opened for one call of the scan. Names are plain names within
-// it; a directory object keeps addressing the directory it opened, whatever
-// happens to the path it was reached by.
+// A directory opened by the scan or the undo: the engine's only door to
+// files. Names are plain names within it. Whether it keeps addressing the
+// directory it opened whatever happens to the path it was reached by, or
+// goes by that path, each platform's object says.
 class IDirectory {
 public:
     virtual ~IDirectory() = default;
@@ -60,8 +61,13 @@ public:
     // become a link, or cannot be opened.
     virtual std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) = 0;
 
-    // Whether a name of this many characters can stand in this directory.
-    virtual bool Fits(std::size_t nameLength) const = 0;
+    // Whether this name can stand in this directory, counted in the
+    // platform's own units and against its own limits.
+    virtual bool Fits(std::string_view name) const = 0;
+
+    // The identity of the entry of this name, as a listing would give it;
+    // false when there is none. A link is not followed.
+    virtual bool Identify(const char* name, FileIdentity& identity) = 0;
 
     // Renames within the directory without ever replacing an existing entry;
     // the names end with their zero, as the system takes them. On Failed,
@@ -77,9 +83,11 @@ public:
     virtual const PathRules& Rules() const = 0;
 
     // Two names are the same entry exactly when their keys are equal. The
-    // fold goes character by character, keeping length and order, so the key
-    // of a name begins with the key of each of its beginnings; only a digit
-    // folds to a digit.
+    // fold goes character by character, keeping their order, so the key of a
+    // name begins with the key of each of its beginnings; a digit folds to
+    // itself and nothing else folds to a digit, and a digit byte always
+    // stands for the digit (as in UTF-8 and the Windows code pages). A key
+    // may be longer or shorter than its name.
     virtual void NameKey(std::string_view name, std::string& key) const = 0;
 
     // The top directory of a run, the path as typed; null when it cannot be
@@ -91,10 +99,4 @@ public:
     // identity is the log file's, where the platform can tell it.
     virtual std::FILE* OpenLog(const std::string& path, FileIdentity& identity) = 0;
 
-    // The identity of the entry at this full path, as a listing would give
-    // it; false when there is none (a link is not followed).
-    virtual bool Identify(const std::string& fullPath, FileIdentity& identity) = 0;
-
-    // Renames by full paths without ever replacing an existing entry.
-    virtual RenameResult Rename(const std::string& from, const std::string& to) = 0;
 };

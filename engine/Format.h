@@ -2,8 +2,8 @@
 
 #include <string>
 
-// printf into a new string (the lines a run writes for every file have
-// FormatLine, LineFormat.h).
+// printf into a new string, by the runtime's vsnprintf: for every text but
+// the lines written per file or record, which have FormatLine (LineFormat.h).
 std::string Format(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

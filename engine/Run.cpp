@@ -101,7 +101,10 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
         WriteLogFooter(protocol, totals, ended);
         protocol.CloseLog();
     }
-    RunOutcome outcome{true, totals.stopped, false, false, totals};
+    RunOutcome outcome;
+    outcome.completed = true;
+    outcome.stopped = totals.stopped;
+    outcome.totals = totals;
     if (!protocol.LogComplete()) {
         Warn(host, Format(texts::kLogIncomplete, logFile.c_str()));
         outcome.logIncomplete = true;

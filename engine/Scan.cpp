@@ -10,6 +10,7 @@
 #include "Ascii.h"
 #include "DirectoryView.h"
 #include "DisplayText.h"
+#include "FileOrder.h"
 #include "Format.h"
 #include "LineFormat.h"
 #include "Numbers.h"
@@ -17,19 +18,19 @@
 
 namespace {
 
-// A file of the directory's file list: its name in the list's name buffer.
-struct ListedFile {
-    std::uint32_t offset;
-    std::uint16_t length;
-    std::uint16_t baseLength;  // up to its extension
-    bool shownEscaped;         // its name, and so its new name, shows escaped
-    DirectoryView::ExtensionId extension;
-    FileIdentity identity;
-};
-
 struct Subdirectory {
     std::string name;
     bool isLink;
+};
+
+// The file being decided or renamed, with its name's parts: built by
+// DirectoryScan::InHand and handed to every step that looks at the file.
+struct FileInHand {
+    const ListedFile& listed;
+    std::string_view oldName;  // ends with its zero in the list's name buffer
+    std::string_view baseName;
+    std::string_view extensionText;
+    DirectoryView::ExtensionId extension;
 };
 
 // What happens to one file, decided before anything is done.
@@ -40,6 +41,14 @@ struct Decision {
     long long nextCounter;  // the counter once the file is handled
     const char* reason;     // for an Error decided here
 };
+
+// How one rename went.
+struct Attempt {
+    RenameResult result;
+    std::string reason;  // on Failed, why, in the system's words
+};
+
+ListingOrder listingOrder;
 
 // Renames planned together: their journal records go out in one write before
 // the first of them is made.
@@ -62,49 +71,53 @@ public:
 
     bool List();
     bool Confirm(bool recurse);
+    void OrderFiles(IFileOrder& order);
     void AppendHeader(long long counter);
+    // Numbers the files in the list's order; counter is the run's, and moves
+    // on with each file handled.
     int RenumberFiles(long long& counter, ScanTotals& totals);
     void ForgetFiles();
 
-    std::size_t FileCount() const { return m_files.size(); }
+    std::size_t FileCount() const { return m_list.files.size(); }
     const std::vector<Subdirectory>& Subdirectories() const { return m_subdirectories; }
 
 private:
     struct Planned {
-        std::size_t file;
-        Decision decision;
-        long long counterBefore;
+        std::size_t file;   // in the list
+        Decision decision;  // from the counter the file before it left
     };
 
-    // The file's name, base name and extension, for the file being decided.
-    void Select(const ListedFile& file);
-    Decision Decide(long long counter);
-    Decision AfterTaken(long long n);
-    Decision Renaming(long long n);
-    long long NextFreeNumber(long long n) const;
-    void ComposeNewName(long long n);
-    std::size_t NewNameLength(long long n) const;
+    FileInHand InHand(std::size_t file) const;
+    Decision Decide(const FileInHand& file, long long counter);
+    Decision AfterTaken(const FileInHand& file, long long n);
+    Decision Renaming(const FileInHand& file, long long n);
+    long long NextFreeNumber(const FileInHand& file, long long n) const;
+    // Writes the file's new name for number n into m_newName.
+    void ComposeNewName(const FileInHand& file, long long n);
+    // Writes the prefix and the file's extension around room for this many digits.
+    void LayOutNewName(const FileInHand& file, std::size_t digits);
 
-    void PlanBatch(std::size_t first, long long& counter);
+    // Plans the files from first on, from the run's counter as it stands.
+    void PlanBatch(std::size_t first, long long counter);
     void RollBack(std::size_t fromEntry);
     // Whether the journal holds this rename already, from a plan rolled back.
     bool RecordedAhead(std::size_t file, long long number) const;
-    // Makes the batch's renames in order, up to the first that goes otherwise
-    // than planned; returns the index of the first file not yet handled.
+    // Carries the batch out in order, up to the first rename that goes
+    // otherwise than planned, moving the run's counter on with each file;
+    // returns the index of the first file not yet handled.
     std::size_t CarryOutBatch(long long& counter, ScanTotals& totals);
-    // False when a rename went otherwise than planned (m_result says how).
-    bool CarryOut(const Decision& decision, ScanTotals& totals);
-    // After a rename that went astray, decides again until the file has its line.
-    void Settle(Decision decision, long long& counter, ScanTotals& totals);
-    RenameResult Rename(std::string& reason);
-    void Record(long long n);
+    // After a rename that went astray, decides again until the file has its
+    // line; returns the decision it ended with.
+    Decision Settle(const FileInHand& file, Decision decision, Attempt attempt, ScanTotals& totals);
+    Attempt Rename(const FileInHand& file, long long n);
+    void Record(const FileInHand& file, long long n);
 
     // The names as the protocol shows them.
-    std::string_view ShownOld();
-    std::string_view ShownNew();
-    void Emit(const Decision& decision);
-    void EmitDone(long long n);
-    void EmitError(long long n, const std::string& reason, ScanTotals& totals);
+    std::string_view ShownOld(const FileInHand& file);
+    std::string_view ShownNew(const FileInHand& file);
+    void EmitKeep(const FileInHand& file, long long n);
+    void EmitDone(const FileInHand& file, long long n);
+    void EmitError(const FileInHand& file, long long n, const std::string& reason, ScanTotals& totals);
     void WriteLine();
 
     ScanEnvironment& m_env;
@@ -115,28 +128,19 @@ private:
     const std::string& m_prefix;
     Protocol& m_protocol;
 
-    std::vector<char> m_names;  // the file list's names, each with its zero
-    std::vector<ListedFile> m_files;
+    FileList m_list;
     std::vector<Subdirectory> m_subdirectories;
     DirectoryView m_view;
     std::vector<Planned> m_batch;
     std::vector<std::pair<std::size_t, long long>> m_recordedAhead;  // file, number
-    int m_renamed = 0;                           // files renamed in this directory
-    RenameResult m_result = RenameResult::Done;  // of the last rename
-    std::string m_reason;                        // of the last failed rename
+    int m_renamed = 0;  // files renamed in this directory
     bool m_prefixShownEscaped;
-
-    // The file being decided.
-    const ListedFile* m_file = nullptr;
-    std::string_view m_oldName;  // ends with its zero in m_names
-    std::string_view m_baseName;
-    std::string_view m_extensionText;
-    DirectoryView::ExtensionId m_extension = 0;
 
     // Scratch, reused so that the hot path allocates nothing.
     std::string m_newName;
-    std::size_t m_composedDigits = 0;  // of m_newName, with its extension:
-    std::string m_composedExtension;   // what ComposeNewName need not write again
+    std::size_t m_composedDigits = 0;  // of m_newName, with its extension and
+    std::string m_composedExtension;   // number: what ComposeNewName need not
+    long long m_composedNumber = 0;    // write again
     std::string m_line;
     std::string m_displayOld;
     std::string m_displayNew;
@@ -144,7 +148,7 @@ private:
 
 bool DirectoryScan::List() {
     return m_directory.List([this](const DirEntry& entry) {
-        m_view.Add(entry.name);
+        const bool nameIsTarget = m_view.Add(entry.name);
         if (entry.isDots) return;
         std::string_view baseName;
         std::string_view extension;
@@ -154,11 +158,12 @@ bool DirectoryScan::List() {
             m_subdirectories.push_back({std::string(entry.name), entry.isLink});
         } else if (PassesFilter(extension, m_settings.m_strFilter)) {
             const bool escaped = ForDisplay(entry.name, m_rules, m_displayOld).data() != entry.name.data();
-            m_files.push_back({static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint16_t>(entry.name.size()),
-                               static_cast<std::uint16_t>(baseName.size()), escaped, m_view.Extension(extension),
-                               entry.identity});
-            m_names.insert(m_names.end(), entry.name.begin(), entry.name.end());
-            m_names.push_back('\0');
+            m_list.files.push_back({static_cast<std::uint32_t>(m_list.names.size()),
+                                    static_cast<std::uint16_t>(entry.name.size()),
+                                    static_cast<std::uint16_t>(baseName.size()), escaped, nameIsTarget,
+                                    m_view.Extension(extension), entry.identity});
+            m_list.names.insert(m_list.names.end(), entry.name.begin(), entry.name.end());
+            m_list.names.push_back('\0');
         }
     });
 }
@@ -166,13 +171,15 @@ bool DirectoryScan::List() {
 bool DirectoryScan::Confirm(bool recurse) {
     if (m_settings.m_bNoAsk || m_settings.m_bSimulate) return true;
     const std::string path = Displayed(m_path, m_rules);
-    const int files = static_cast<int>(m_files.size());
+    const int files = static_cast<int>(m_list.files.size());
     const std::string question =
         recurse ? Format(texts::kConfirmRecursive, path.c_str(), path.c_str(),
                          static_cast<int>(m_subdirectories.size()), files)
                 : Format(texts::kConfirm, path.c_str(), path.c_str(), files);
     return m_env.host.ShowMessage(question, texts::kBoxTitle, BoxKind::Question) == BoxAnswer::Yes;
 }
+
+void DirectoryScan::OrderFiles(IFileOrder& order) { order.Order(m_directory, m_list); }
 
 void DirectoryScan::AppendHeader(long long counter) {
     m_protocol.AppendAndSelect("");
@@ -181,12 +188,10 @@ void DirectoryScan::AppendHeader(long long counter) {
     m_protocol.AppendAndSelect("");
 }
 
-void DirectoryScan::Select(const ListedFile& file) {
-    m_file = &file;
-    m_oldName = std::string_view(m_names.data() + file.offset, file.length);
-    m_baseName = m_oldName.substr(0, file.baseLength);
-    m_extensionText = m_oldName.substr(file.baseLength);
-    m_extension = file.extension;
+FileInHand DirectoryScan::InHand(std::size_t file) const {
+    const ListedFile& listed = m_list.files[file];
+    const std::string_view name = m_list.Name(listed);
+    return {listed, name, name.substr(0, listed.baseLength), name.substr(listed.baseLength), listed.extension};
 }
 
 // The digits "%05lld" writes for a number of the scan (never negative).
@@ -196,16 +201,24 @@ std::size_t NumberDigits(long long n) {
     return digits;
 }
 
-void DirectoryScan::ComposeNewName(long long n) {
+void DirectoryScan::ComposeNewName(const FileInHand& file, long long n) {
     const std::size_t digits = NumberDigits(n);
-    // Composed for every file, and again for its journal record; mostly only
-    // the number changes, so the prefix and the extension stay in place.
-    if (digits != m_composedDigits || m_extensionText != m_composedExtension) {
-        m_newName.resize(m_prefix.size() + digits + m_extensionText.size());
-        std::copy(m_prefix.begin(), m_prefix.end(), m_newName.data());
-        std::copy(m_extensionText.begin(), m_extensionText.end(), m_newName.data() + m_prefix.size() + digits);
-        m_composedDigits = digits;
-        m_composedExtension.assign(m_extensionText);
+    // Composed for every file when it is planned and again when it is
+    // renamed (and for its journal record); mostly only the number changes,
+    // and mostly to the next one, so the prefix and the extension stay in
+    // place and only the digits that change are written.
+    if (digits == m_composedDigits && file.extensionText == m_composedExtension) {
+        if (n == m_composedNumber) return;
+        if (n == m_composedNumber + 1) {
+            // As many digits as before, so the carry ends within them.
+            char* digit = m_newName.data() + m_prefix.size() + digits - 1;
+            while (*digit == '9') *digit-- = '0';
+            ++*digit;
+            m_composedNumber = n;
+            return;
+        }
+    } else {
+        LayOutNewName(file, digits);
     }
     // From the last digit on, two at a time.
     static constexpr char kPairs[] =
@@ -220,53 +233,66 @@ void DirectoryScan::ComposeNewName(long long n) {
         std::memcpy(digit, kPairs + 2 * (rest % 100), 2);
     }
     if (left == 1) *--digit = static_cast<char>('0' + rest % 10);
+    m_composedNumber = n;
 }
 
-std::size_t DirectoryScan::NewNameLength(long long n) const {
-    return m_prefix.size() + NumberDigits(n) + m_extensionText.size();
+void DirectoryScan::LayOutNewName(const FileInHand& file, std::size_t digits) {
+    m_newName.resize(m_prefix.size() + digits + file.extensionText.size());
+    std::copy(m_prefix.begin(), m_prefix.end(), m_newName.data());
+    std::copy(file.extensionText.begin(), file.extensionText.end(), m_newName.data() + m_prefix.size() + digits);
+    m_composedDigits = digits;
+    m_composedExtension.assign(file.extensionText);
 }
 
-long long DirectoryScan::NextFreeNumber(long long n) const {
-    while (m_view.IsTaken(m_extension, n)) ++n;
+long long DirectoryScan::NextFreeNumber(const FileInHand& file, long long n) const {
+    while (m_view.IsTaken(file.extension, n)) ++n;
     return n;
 }
 
 // The rules of the scan, in their order: a taken target keeps the file or
 // moves it on to the next free number; a free one keeps an already numbered
 // file unless renaming for sure; everything else is renamed.
-Decision DirectoryScan::Decide(long long counter) {
-    if (m_view.IsTaken(m_extension, counter)) return AfterTaken(counter);
-    if (!m_settings.m_bRenameForSure && KeepsAlreadyNumbered(m_baseName, counter)) {
+Decision DirectoryScan::Decide(const FileInHand& file, long long counter) {
+    if (m_view.IsTaken(file.extension, counter)) return AfterTaken(file, counter);
+    if (!m_settings.m_bRenameForSure && KeepsAlreadyNumbered(file.baseName, counter)) {
         return {Decision::Kind::Keep, counter, counter, nullptr};
     }
-    return Renaming(counter);
+    return Renaming(file, counter);
 }
 
-Decision DirectoryScan::AfterTaken(long long n) {
+Decision DirectoryScan::AfterTaken(const FileInHand& file, long long n) {
     if (!m_settings.m_bRenameForSure) return {Decision::Kind::Keep, n + 1, n + 1, nullptr};
-    return Renaming(NextFreeNumber(n + 1));
+    return Renaming(file, NextFreeNumber(file, n + 1));
 }
 
-Decision DirectoryScan::Renaming(long long n) {
+Decision DirectoryScan::Renaming(const FileInHand& file, long long n) {
     // A name that cannot be written in full, or a number past the printable
     // range, is an error, never a shortened name.
     if (n > kLargestNumber) return {Decision::Kind::Error, n, n + 1, texts::kReasonNumberTooLarge};
-    if (!m_directory.Fits(NewNameLength(n)) || !m_directory.Fits(m_oldName.size())) {
+    ComposeNewName(file, n);
+    if (!m_directory.Fits(m_newName) || !m_directory.Fits(file.oldName)) {
         return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
     }
-    if (m_protocol.IsLog(m_file->identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
+    if (m_protocol.IsLog(file.listed.identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
     return {Decision::Kind::Rename, n, n + 1, nullptr};
 }
 
-void DirectoryScan::Record(long long n) {
+void DirectoryScan::Record(const FileInHand& file, long long n) {
     if (m_env.journal == nullptr) return;
-    ComposeNewName(n);
-    m_env.journal->Add(m_directory.NamePrefix(), m_oldName, m_newName, m_file->identity);
+    ComposeNewName(file, n);
+    // Where the listing gave no identity, the directory is asked for one.
+    FileIdentity identity = file.listed.identity;
+    if (!identity.IsKnown()) m_directory.Identify(file.oldName.data(), identity);
+    m_env.journal->Add(m_directory.NamePrefix(), file.oldName, m_newName, identity);
 }
 
-RenameResult DirectoryScan::Rename(std::string& reason) {
-    if (m_settings.m_bSimulate) return RenameResult::Done;
-    return m_directory.Rename(m_oldName.data(), m_newName.c_str(), reason);
+Attempt DirectoryScan::Rename(const FileInHand& file, long long n) {
+    ComposeNewName(file, n);
+    Attempt attempt{RenameResult::Done, {}};
+    if (!m_settings.m_bSimulate) {
+        attempt.result = m_directory.Rename(file.oldName.data(), m_newName.c_str(), attempt.reason);
+    }
+    return attempt;
 }
 
 bool DirectoryScan::RecordedAhead(std::size_t file, long long number) const {
@@ -276,21 +302,21 @@ bool DirectoryScan::RecordedAhead(std::size_t file, long long number) const {
     return false;
 }
 
-void DirectoryScan::PlanBatch(std::size_t first, long long& counter) {
+void DirectoryScan::PlanBatch(std::size_t first, long long counter) {
     m_batch.clear();
     bool recorded = false;
-    for (std::size_t i = first; i < m_files.size() && m_batch.size() < kBatchSize; ++i) {
-        Select(m_files[i]);
-        const Decision decision = Decide(counter);
-        m_batch.push_back({i, decision, counter});
-        counter = decision.nextCounter;
+    for (std::size_t i = first; i < m_list.files.size() && m_batch.size() < kBatchSize; ++i) {
+        const FileInHand file = InHand(i);
+        const Decision decision = Decide(file, counter);
+        m_batch.push_back({i, decision});
+        counter = decision.nextCounter;  // the plan's own, for the next file
         if (decision.kind != Decision::Kind::Rename) continue;
         // Planned as if it succeeds; RollBack takes it back if it does not.
-        m_view.Remove(m_oldName);
-        m_view.MarkTaken(m_extension, decision.number);
+        if (file.listed.nameIsTarget) m_view.Remove(file.oldName);
+        m_view.MarkTaken(file.extension, decision.number);
         // Planned again as before a rollback: its record is in the journal already.
         if (RecordedAhead(i, decision.number)) continue;
-        Record(decision.number);
+        Record(file, decision.number);
         recorded = true;
     }
     m_recordedAhead.clear();
@@ -303,48 +329,46 @@ void DirectoryScan::RollBack(std::size_t fromEntry) {
         const Planned& planned = m_batch[i];
         if (planned.decision.kind != Decision::Kind::Rename) continue;
         if (i > fromEntry) m_recordedAhead.emplace_back(planned.file, planned.decision.number);
-        Select(m_files[planned.file]);
-        m_view.MarkFree(m_extension, planned.decision.number);
-        m_view.Add(m_oldName);
+        const FileInHand file = InHand(planned.file);
+        m_view.MarkFree(file.extension, planned.decision.number);
+        if (file.listed.nameIsTarget) m_view.Add(file.oldName);
     }
 }
 
-void DirectoryScan::Settle(Decision decision, long long& counter, ScanTotals& totals) {
-    for (RenameResult result = m_result;;) {
-        if (result == RenameResult::Done) {
-            m_view.Remove(m_oldName);
-            m_view.MarkTaken(m_extension, decision.number);
-            EmitDone(decision.number);
+Decision DirectoryScan::Settle(const FileInHand& file, Decision decision, Attempt attempt, ScanTotals& totals) {
+    for (;;) {
+        if (attempt.result == RenameResult::Done) {
+            if (file.listed.nameIsTarget) m_view.Remove(file.oldName);
+            m_view.MarkTaken(file.extension, decision.number);
+            EmitDone(file, decision.number);
             ++m_renamed;
-            break;
+            return decision;
         }
-        if (result == RenameResult::Failed) {
-            EmitError(decision.number, m_reason, totals);
-            break;
+        if (attempt.result == RenameResult::Failed) {
+            EmitError(file, decision.number, attempt.reason, totals);
+            return decision;
         }
         // The name appeared after the listing: now it is taken.
-        m_view.MarkTaken(m_extension, decision.number);
-        decision = AfterTaken(decision.number);
+        m_view.MarkTaken(file.extension, decision.number);
+        decision = AfterTaken(file, decision.number);
         if (decision.kind == Decision::Kind::Keep) {
-            Emit(decision);
-            break;
+            EmitKeep(file, decision.number);
+            return decision;
         }
         if (decision.kind == Decision::Kind::Error) {
-            EmitError(decision.number, decision.reason, totals);
-            break;
+            EmitError(file, decision.number, decision.reason, totals);
+            return decision;
         }
-        Record(decision.number);
+        Record(file, decision.number);
         if (m_env.journal != nullptr) m_env.journal->Commit();
-        ComposeNewName(decision.number);
-        result = Rename(m_reason);
+        attempt = Rename(file, decision.number);
     }
-    counter = decision.nextCounter;
 }
 
 int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
     m_renamed = 0;
-    m_view.Reserve(m_files.size());
-    for (std::size_t next = 0; next < m_files.size() && !totals.stopped;) {
+    m_view.Reserve(m_list.files.size());
+    for (std::size_t next = 0; next < m_list.files.size() && !totals.stopped;) {
         PlanBatch(next, counter);
         next = CarryOutBatch(counter, totals);
     }
@@ -354,18 +378,33 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
 std::size_t DirectoryScan::CarryOutBatch(long long& counter, ScanTotals& totals) {
     for (std::size_t entry = 0; entry < m_batch.size(); ++entry) {
         const Planned& planned = m_batch[entry];
-        Select(m_files[planned.file]);
-        const bool asPlanned = CarryOut(planned.decision, totals);
-        if (asPlanned) {
-            counter = planned.decision.nextCounter;
-        } else {
+        const FileInHand file = InHand(planned.file);
+        long long nextCounter = planned.decision.nextCounter;
+        bool asPlanned = true;
+        switch (planned.decision.kind) {
+        case Decision::Kind::Keep:
+            EmitKeep(file, planned.decision.number);
+            break;
+        case Decision::Kind::Error:
+            EmitError(file, planned.decision.number, planned.decision.reason, totals);
+            break;
+        case Decision::Kind::Rename: {
+            Attempt attempt = Rename(file, planned.decision.number);
+            if (attempt.result == RenameResult::Done) {
+                EmitDone(file, planned.decision.number);
+                ++m_renamed;
+                break;
+            }
             // The plan after this file assumed this rename: take it back, and
             // let this file settle from where it stood.
+            asPlanned = false;
             RollBack(entry);
-            counter = planned.counterBefore;
-            Select(m_files[planned.file]);
-            Settle(planned.decision, counter, totals);
+            nextCounter = Settle(file, planned.decision, std::move(attempt), totals).nextCounter;
+            break;
         }
+        }
+        // The only place where the run's counter moves within a directory.
+        counter = nextCounter;
         ++totals.filesHandled;
         m_env.host.ShowProgress({totals.filesHandled, m_path});
         if (m_env.host.StopRequested()) totals.stopped = true;
@@ -374,53 +413,35 @@ std::size_t DirectoryScan::CarryOutBatch(long long& counter, ScanTotals& totals)
     return m_batch.back().file + 1;
 }
 
-bool DirectoryScan::CarryOut(const Decision& decision, ScanTotals& totals) {
-    switch (decision.kind) {
-    case Decision::Kind::Keep:
-        Emit(decision);
-        return true;
-    case Decision::Kind::Error:
-        EmitError(decision.number, decision.reason, totals);
-        return true;
-    case Decision::Kind::Rename:
-        break;
-    }
-    ComposeNewName(decision.number);
-    m_result = Rename(m_reason);
-    if (m_result != RenameResult::Done) return false;
-    EmitDone(decision.number);
-    ++m_renamed;
-    return true;
-}
-
 void DirectoryScan::WriteLine() {
     m_protocol.AppendAndSelect(m_line);
     if (m_settings.m_bLogging) m_protocol.WriteLogLine(m_line);
 }
 
-std::string_view DirectoryScan::ShownOld() {
-    return m_file->shownEscaped ? ForDisplay(m_oldName, m_rules, m_displayOld) : m_oldName;
+std::string_view DirectoryScan::ShownOld(const FileInHand& file) {
+    return file.listed.shownEscaped ? ForDisplay(file.oldName, m_rules, m_displayOld) : file.oldName;
 }
 
-std::string_view DirectoryScan::ShownNew() {
-    const bool escaped = m_file->shownEscaped || m_prefixShownEscaped;
+std::string_view DirectoryScan::ShownNew(const FileInHand& file) {
+    const bool escaped = file.listed.shownEscaped || m_prefixShownEscaped;
     return escaped ? ForDisplay(m_newName, m_rules, m_displayNew) : std::string_view(m_newName);
 }
 
-void DirectoryScan::Emit(const Decision& decision) {
-    FormatLine<texts::kKeep>(m_line, decision.number, ShownOld());
+void DirectoryScan::EmitKeep(const FileInHand& file, long long n) {
+    FormatLine<texts::kKeep>(m_line, n, ShownOld(file));
     WriteLine();
 }
 
-void DirectoryScan::EmitDone(long long n) {
-    FormatLine<texts::kDone>(m_line, n, ShownOld(), ShownNew());
+void DirectoryScan::EmitDone(const FileInHand& file, long long n) {
+    // m_newName holds the name it was renamed to.
+    FormatLine<texts::kDone>(m_line, n, ShownOld(file), ShownNew(file));
     WriteLine();
 }
 
-void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals& totals) {
-    ComposeNewName(n);
-    const std::string_view oldName = ShownOld();
-    const std::string_view newName = ShownNew();
+void DirectoryScan::EmitError(const FileInHand& file, long long n, const std::string& reason, ScanTotals& totals) {
+    ComposeNewName(file, n);
+    const std::string_view oldName = ShownOld(file);
+    const std::string_view newName = ShownNew(file);
     FormatLine<texts::kError>(m_line, n, oldName, newName);
     WriteLine();
     m_env.host.ExplainError(Displayed(m_path, m_rules), oldName, newName, reason);
@@ -428,8 +449,7 @@ void DirectoryScan::EmitError(long long n, const std::string& reason, ScanTotals
 }
 
 void DirectoryScan::ForgetFiles() {
-    std::vector<char>().swap(m_names);
-    std::vector<ListedFile>().swap(m_files);
+    m_list = FileList();
     std::vector<Planned>().swap(m_batch);
     m_view.Clear();
 }
@@ -459,6 +479,8 @@ bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std:
         return false;
     }
 
+    // Only now, so that an order that reads the files reads none the user said No to.
+    scan->OrderFiles(env.order != nullptr ? *env.order : listingOrder);
     scan->AppendHeader(counter);
     env.host.ShowProgress({totals.filesHandled, path});
     const int renamed = scan->RenumberFiles(counter, totals);

@@ -9,12 +9,15 @@
 #include "RunJournal.h"
 #include "RunSettings.h"
 
+class IFileOrder;
+
 // What every directory of one run shares.
 struct ScanEnvironment {
     RunSettings& settings;
     IFileSystem& fileSystem;
     IRunHost& host;
     IRunJournal* journal = nullptr;  // null: no journal (simulating, or none wanted)
+    IFileOrder* order = nullptr;  // how each directory's files are ordered; null: as listed
 };
 
 // Numbers are printed with printf's int formats; a file whose number would

@@ -67,6 +67,8 @@ RenameResult RenameNoReplace(int fromDir, const char* from, int toDir, const cha
     return RenameResult::Done;
 }
 
+// Holds the directory by its descriptor: whatever happens to the path it was
+// reached by, its calls go to the directory it opened.
 class PosixDirectory : public IDirectory {
 public:
     PosixDirectory(int fd, std::string namePrefix, PosixFileSystem::Listing& listing)
@@ -86,7 +88,14 @@ public:
     }
 
     // A name has at most NAME_MAX bytes; a path, reached by descriptors, has no limit.
-    bool Fits(std::size_t nameLength) const override { return nameLength <= NAME_MAX; }
+    bool Fits(std::string_view name) const override { return name.size() <= NAME_MAX; }
+
+    bool Identify(const char* name, FileIdentity& identity) override {
+        struct stat st;
+        if (fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        identity = IdentityOf(st.st_dev, st.st_ino);
+        return true;
+    }
 
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         const RenameResult result = RenameNoReplace(m_fd, from, m_fd, to);
@@ -142,17 +151,6 @@ std::FILE* PosixFileSystem::OpenLog(const std::string& path, FileIdentity& ident
     }
     identity = IdentityOf(st.st_dev, st.st_ino);
     return log;
-}
-
-bool PosixFileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
-    struct stat st;
-    if (lstat(fullPath.c_str(), &st) != 0) return false;
-    identity = IdentityOf(st.st_dev, st.st_ino);
-    return true;
-}
-
-RenameResult PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-    return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink) {

@@ -23,8 +23,6 @@ public:
     void NameKey(std::string_view name, std::string& key) const override { key.assign(name); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
-    bool Identify(const std::string& fullPath, FileIdentity& identity) override;
-    RenameResult Rename(const std::string& from, const std::string& to) override;
 
     // The reading and sorting of one listing; its buffers serve every directory.
     class Listing {

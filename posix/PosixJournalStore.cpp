@@ -1,5 +1,7 @@
 #include "PosixJournalStore.h"
 
+#include "PosixJournalFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -52,19 +54,14 @@ std::string PosixJournalStore::Directory() const { return m_directory.empty() ? 
 
 std::string PosixJournalStore::PathOf(const std::string& name) const { return Directory() + "/" + name; }
 
-std::FILE* PosixJournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
+std::unique_ptr<IJournalFile> PosixJournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
     taken = false;
     const std::string directory = Directory();
     if (directory.empty()) return nullptr;
     fullPath = directory + "/" + name;
     if (!MakeDirectories(directory)) return nullptr;
-    const int fd = open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        taken = errno == EEXIST;
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "w");
-    if (file == nullptr) close(fd);
+    std::unique_ptr<IJournalFile> file = PosixJournalFile::Open(fullPath, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    taken = file == nullptr && errno == EEXIST;
     return file;
 }
 
@@ -81,3 +78,15 @@ std::vector<std::string> PosixJournalStore::Names() {
 }
 
 bool PosixJournalStore::Remove(const std::string& name) { return unlink(PathOf(name).c_str()) == 0; }
+
+std::unique_ptr<IJournalFile> PosixJournalStore::OpenToRead(const std::string& path) {
+    return PosixJournalFile::Open(path, O_RDONLY);
+}
+
+std::unique_ptr<IJournalFile> PosixJournalStore::OpenToAppend(const std::string& path) {
+    return PosixJournalFile::Open(path, O_WRONLY | O_CREAT | O_APPEND);
+}
+
+std::unique_ptr<IJournalFile> PosixJournalStore::OpenToWrite(const std::string& path) {
+    return PosixJournalFile::Open(path, O_WRONLY | O_CREAT | O_TRUNC);
+}

@@ -15,10 +15,13 @@ public:
     explicit PosixJournalStore(std::string directory) : m_directory(std::move(directory)) {}
 
     std::string Directory() const override;
-    std::FILE* Create(const std::string& name, std::string& fullPath, bool& taken) override;
+    std::unique_ptr<IJournalFile> Create(const std::string& name, std::string& fullPath, bool& taken) override;
     std::vector<std::string> Names() override;
     std::string PathOf(const std::string& name) const override;
     bool Remove(const std::string& name) override;
+    std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
+    std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;
+    std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) override;
 
     // The user's journal directory as the environment names it; empty when
     // there is no home.

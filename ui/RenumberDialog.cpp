@@ -7,6 +7,7 @@
 #include "PaintDC.h"
 #include "PathRules.h"
 #include "ResourceString.h"
+#include "Texts.h"
 #include "WinApp.h"
 
 // clang-format off
@@ -121,8 +122,8 @@ void CRenumberDialog::OnPaint() {
 HCURSOR CRenumberDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CRenumberDialog::OnCancel() {
-    if (m_bRunning) {
-        m_bStopAsked = true;
+    if (m_liveRun.IsLive()) {
+        m_liveRun.StopAsked();
         return;
     }
     if (ShowMessageBox(dialog_texts::kCloseQuestion, dialog_texts::kCloseTitle, MB_YESNO | MB_ICONQUESTION) ==
@@ -131,10 +132,11 @@ void CRenumberDialog::OnCancel() {
     }
 }
 
+const char* CRenumberDialog::FailureBoxTitle() const { return texts::kBoxTitle; }
+
 void CRenumberDialog::OnCloseButton() {
-    if (m_bRunning) {
-        m_bStopAsked = true;
-        m_bCloseAsked = true;
+    if (m_liveRun.IsLive()) {
+        m_liveRun.CloseAsked();
         return;
     }
     CDialog::OnCancel();

@@ -5,6 +5,7 @@
 #include "BusyControls.h"
 #include "Dialog.h"
 #include "ListBox.h"
+#include "LiveRunState.h"
 #include "ProtocolBatch.h"
 #include "RunHost.h"
 #include "RunSettings.h"
@@ -39,6 +40,8 @@ protected:
     // Escape, the close box and the system menu's Close: asks first; during
     // a run, whether to stop it.
     void OnCancel() override;
+    // Titled as the run's boxes.
+    const char* FailureBoxTitle() const override;
 
 public:
     // Presets the path with the text as it comes (quotes and blanks stay)
@@ -85,9 +88,12 @@ private:
     void ExplainError(std::string_view, std::string_view, std::string_view, const std::string&) override {}
 
     // Runs the engine's run with the window live; the status line shows the
-    // progress when the run sets the status.
+    // progress when the run sets the status. A run that ends by an exception
+    // leaves the window idle and open, and the exception goes on.
     template <class Run>
     void RunLive(Run run, bool bShowsStatus);
+    // The window after a run, however it ended; true when it is to close.
+    bool LeaveRun();
     // The controls that could change or start a run are disabled from the
     // run's first progress on, once it has read the settings.
     void EnterBusyState();
@@ -106,11 +112,8 @@ private:
     Win32Clock m_clock;
 
     // The state of a run (RenumberDialogRun.cpp).
-    bool m_bRunning = false;
-    bool m_bRunShowsStatus = false;
-    bool m_bStopAsked = false;   // Escape, the close box or "&Close": to be asked after the file
-    bool m_bCloseAsked = false;  // "&Close": the window closes after the run
-    bool m_bStopRequested = false;
+    CLiveRunState m_liveRun;
+    bool m_bRunShowsStatus = false;  // of the run being made
     ULONGLONG m_nNextPump = 0;  // tick counts
     ULONGLONG m_nNextShow = 0;
     long long m_nFilesHandled = 0;

@@ -26,24 +26,31 @@ constexpr ULONGLONG kShowInterval = 200;
 
 template <class Run>
 void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
-    m_bRunning = true;
+    m_liveRun.RunStarted();
     m_bRunShowsStatus = bShowsStatus;
-    m_bStopAsked = false;
-    m_bCloseAsked = false;
-    m_bStopRequested = false;
     m_nNextPump = 0;
     m_nNextShow = 0;
-    run();
+    try {
+        run();
+    } catch (...) {
+        // The run has unwound, and every rename it made is whole (each is
+        // one system call): the window shows the protocol as far as it got
+        // and stays open for the report of the failure.
+        LeaveRun();
+        throw;
+    }
+    // "&Close" asked during the run.
+    if (LeaveRun()) CDialog::OnCancel();
+}
+
+bool CRenumberDialog::LeaveRun() {
     m_protocolBatch.ShowIn(m_listProtocol);
     m_busyControls.Leave();
-    m_bRunning = false;
-    // "&Close" during the run: after a Yes to stopping, or when the run
-    // ended before it could ask.
-    if (m_bCloseAsked) CDialog::OnCancel();
+    return m_liveRun.RunEnded();
 }
 
 void CRenumberDialog::OnOK() {
-    if (m_bRunning) return;
+    if (m_liveRun.IsLive()) return;
     RunLive(
         [this] {
             Journal journal(m_journals);
@@ -53,7 +60,7 @@ void CRenumberDialog::OnOK() {
 }
 
 void CRenumberDialog::OnTestRun() {
-    if (m_bRunning) return;
+    if (m_liveRun.IsLive()) return;
     RunLive(
         [this] {
             Journal journal(m_journals);
@@ -63,10 +70,10 @@ void CRenumberDialog::OnTestRun() {
 }
 
 void CRenumberDialog::OnUndoRun() {
-    if (m_bRunning) return;
+    if (m_liveRun.IsLive()) return;
     // A failed read has reported its field.
     if (!UpdateData(TRUE)) return;
-    RunLive([this] { UndoRun({std::string(), m_bSimulate != 0, true}, &m_journals, m_fileSystem, *this, m_clock); },
+    RunLive([this] { UndoRun({std::string(), m_bSimulate != 0, true}, m_journals, m_fileSystem, *this, m_clock); },
             true);
 }
 
@@ -95,16 +102,16 @@ void CRenumberDialog::ShowProgress(const RunProgress& progress) {
 bool CRenumberDialog::StopRequested() {
     // Asked here, after a file, so that a Yes stops the run before it
     // touches another one.
-    if (m_bStopAsked && !m_bStopRequested) {
-        m_bStopAsked = false;
+    if (m_liveRun.IsQuestionDue()) {
+        m_liveRun.QuestionShown();
         ShowRunState();
         if (ShowMessageBox(dialog_texts::kStopQuestion, texts::kBoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            m_bStopRequested = true;
+            m_liveRun.AnsweredYes();
         } else {
-            m_bCloseAsked = false;
+            m_liveRun.AnsweredNo();
         }
     }
-    return m_bStopRequested;
+    return m_liveRun.IsStopping();
 }
 
 void CRenumberDialog::ShowRunState() {

@@ -1,8 +1,29 @@
 #include "Dialog.h"
 
+#include <cstdio>
+#include <exception>
+#include <utility>
+
 #include "WinApp.h"
 
 namespace {
+
+// The box for an exception that a handler let out, with its what() or without.
+constexpr char kUnexpectedFailure[] = "Ein unerwarteter Fehler ist aufgetreten: %s";
+constexpr char kUnexpectedFailureWithoutReason[] = "Ein unerwarteter Fehler ist aufgetreten.";
+
+// Runs its function when the scope ends, by an exception too.
+template <class Function>
+class ScopeExit {
+public:
+    explicit ScopeExit(Function function) : m_function(std::move(function)) {}
+    ~ScopeExit() { m_function(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Function m_function;
+};
 
 // Messages whose result a dialog procedure returns itself instead of
 // through DWLP_MSGRESULT.
@@ -34,6 +55,16 @@ POINT TemplatePosition(const void* dialogTemplate) {
     return extended ? POINT{shorts[9], shorts[10]} : POINT{shorts[5], shorts[6]};
 }
 
+// The result for a message whose handler failed: handled, with the result
+// 0. Where the result is a handle or an index, 0 asks for the default
+// processing instead; WM_INITDIALOG lets the system set the focus.
+INT_PTR FailedMessageResult(HWND hWnd, UINT message) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (ReturnsResultDirectly(message)) return FALSE;
+    ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
@@ -62,8 +93,8 @@ void CDialog::EndDialog(int nResult) {
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
     ++m_nExchangeDepth;
+    const ScopeExit exchangeEnds([this] { --m_nExchangeDepth; });
     DoDataExchange(&dx);
-    --m_nExchangeDepth;
     return dx.Failed() ? FALSE : TRUE;
 }
 
@@ -95,6 +126,8 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+const char* CDialog::FailureBoxTitle() const { return AfxGetAppName(); }
+
 bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_HELP) {
         ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
@@ -121,14 +154,46 @@ bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return Dispatch(hWnd, message, wParam, lParam);
+    } catch (const std::exception& e) {
+        ReportFailure(hWnd, e.what());
+    } catch (...) {
+        ReportFailure(hWnd, nullptr);
+    }
+    return FailedMessageResult(hWnd, message);
+}
+
+void CDialog::ReportFailure(HWND hWnd, const char* what) noexcept {
+    // Formatted without allocating: the failure may be a lack of memory.
+    char text[1024];
+    if (what != nullptr && *what != '\0') {
+        std::snprintf(text, sizeof text, kUnexpectedFailure, what);
+    } else {
+        std::snprintf(text, sizeof text, "%s", kUnexpectedFailureWithoutReason);
+    }
+    try {
+        auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
+        if (dialog != nullptr) {
+            dialog->ShowMessageBox(text, dialog->FailureBoxTitle(), MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            ::MessageBoxA(::IsWindow(hWnd) ? hWnd : nullptr, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+        }
+    } catch (...) {
+        // A report that fails in its turn is given up; the dialog goes on.
+    }
+}
+
+INT_PTR CDialog::Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
         ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
         dialog->m_hWnd = hWnd;
-        const BOOL result = dialog->OnInitDialog();
-        // Centred in the size OnInitDialog gave it.
-        if (dialog->m_bCenter && dialog->m_hWnd != nullptr) dialog->CenterWindow();
-        return result;
+        // Centred in the size OnInitDialog gave it, even when it failed.
+        const ScopeExit center([dialog] {
+            if (dialog->m_bCenter && dialog->m_hWnd != nullptr) dialog->CenterWindow();
+        });
+        return dialog->OnInitDialog();
     }
     // Messages before WM_INITDIALOG (WM_SETFONT) find no object yet.
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
@@ -149,10 +214,12 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
     LRESULT result = 0;
     // Handlers may run nested messages; each message has its own request.
-    const bool outerDefault = m_bDefault;
-    m_bDefault = false;
-    const bool handled = OnWndMsg(message, wParam, lParam, result) && !m_bDefault;
-    m_bDefault = outerDefault;
+    bool handled = false;
+    {
+        const ScopeExit restoreOuter([this, outerDefault = m_bDefault] { m_bDefault = outerDefault; });
+        m_bDefault = false;
+        handled = OnWndMsg(message, wParam, lParam, result) && !m_bDefault;
+    }
     if (!handled) return FALSE;
     if (ReturnsResultDirectly(message)) return static_cast<INT_PTR>(result);
     ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);

@@ -45,13 +45,22 @@ protected:
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // Hands the message being handled on to the default processing.
     void Default() { m_bDefault = true; }
+    // The title of the box that reports an exception from a handler; the
+    // application's name unless the dialog names its own.
+    virtual const char* FailureBoxTitle() const;
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
 
 private:
+    // No exception leaves it into Windows: one from a handler ends the
+    // handling of that message, which counts as handled, and is shown to the
+    // user; the dialog goes on.
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // what: the exception's what(), or null when it has none.
+    static void ReportFailure(HWND hWnd, const char* what) noexcept;
 
     bool m_bCenter = false;  // the template asks for a centred window
     int m_nExchangeDepth = 0;

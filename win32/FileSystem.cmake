@@ -2,6 +2,7 @@
 add_library(kadrix_win32_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Win32FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32Clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Win32JournalFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32JournalStore.cpp
 )
 target_include_directories(kadrix_win32_fs PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -57,15 +57,18 @@ bool ListedDirectory(const std::string& pattern, std::string& out) {
     return true;
 }
 
-RenameResult RenameNoReplace(const std::string& from, const std::string& to, std::string* reason) {
+RenameResult RenameNoReplace(const std::string& from, const std::string& to, std::string& reason) {
     // The runtime's rename never replaces an existing file.
     if (std::rename(from.c_str(), to.c_str()) == 0) return RenameResult::Done;
     const int error = errno;
     if (Exists(to)) return RenameResult::TargetExists;
-    if (reason != nullptr) *reason = std::strerror(error);
+    reason = std::strerror(error);
     return RenameResult::Failed;
 }
 
+// Goes by its path: every call names the directory by the path it was
+// opened by, so a directory renamed or replaced meanwhile is not followed;
+// what stands at the path then is what is listed and renamed in.
 class Win32Directory : public IDirectory {
 public:
     // pattern: what FindFirstFileA lists; namePrefix: the listed directory's
@@ -105,10 +108,17 @@ public:
         return std::make_unique<Win32Directory>(path + "\\*.*", path + '\\');
     }
 
-    bool Fits(std::size_t nameLength) const override { return m_namePrefix.size() + nameLength <= kLongestPath; }
+    bool Fits(std::string_view name) const override { return m_namePrefix.size() + name.size() <= kLongestPath; }
+
+    bool Identify(const char* name, FileIdentity& identity) override {
+        WIN32_FIND_DATAA found;
+        if (!Find(m_namePrefix + name, found)) return false;
+        identity = IdentityOf(found);
+        return true;
+    }
 
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
-        return RenameNoReplace(m_namePrefix + from, m_namePrefix + to, &reason);
+        return RenameNoReplace(m_namePrefix + from, m_namePrefix + to, reason);
     }
 
 private:
@@ -139,17 +149,6 @@ std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& ident
     // its identity is not needed to spare it.
     identity = {};
     return log;
-}
-
-bool Win32FileSystem::Identify(const std::string& fullPath, FileIdentity& identity) {
-    WIN32_FIND_DATAA found;
-    if (!Find(fullPath, found)) return false;
-    identity = IdentityOf(found);
-    return true;
-}
-
-RenameResult Win32FileSystem::Rename(const std::string& from, const std::string& to) {
-    return RenameNoReplace(from, to, nullptr);
 }
 
 void Win32FileSystem::NameKey(std::string_view name, std::string& key) const {

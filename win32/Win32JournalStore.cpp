@@ -1,5 +1,7 @@
 #include "Win32JournalStore.h"
 
+#include "Win32JournalFile.h"
+
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -47,19 +49,14 @@ std::string Win32JournalStore::Directory() const { return m_directory.empty() ? 
 
 std::string Win32JournalStore::PathOf(const std::string& name) const { return Directory() + "\\" + name; }
 
-std::FILE* Win32JournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
+std::unique_ptr<IJournalFile> Win32JournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
     taken = false;
     const std::string directory = Directory();
     if (directory.empty()) return nullptr;
     fullPath = directory + "\\" + name;
     if (!MakeDirectories(directory)) return nullptr;
-    const int fd = _open(fullPath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        taken = errno == EEXIST;
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "w");
-    if (file == nullptr) _close(fd);
+    std::unique_ptr<IJournalFile> file = Win32JournalFile::Open(fullPath, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT);
+    taken = file == nullptr && errno == EEXIST;
     return file;
 }
 
@@ -78,3 +75,15 @@ std::vector<std::string> Win32JournalStore::Names() {
 }
 
 bool Win32JournalStore::Remove(const std::string& name) { return ::DeleteFileA(PathOf(name).c_str()) != FALSE; }
+
+std::unique_ptr<IJournalFile> Win32JournalStore::OpenToRead(const std::string& path) {
+    return Win32JournalFile::Open(path, _O_RDONLY | _O_BINARY);
+}
+
+std::unique_ptr<IJournalFile> Win32JournalStore::OpenToAppend(const std::string& path) {
+    return Win32JournalFile::Open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT);
+}
+
+std::unique_ptr<IJournalFile> Win32JournalStore::OpenToWrite(const std::string& path) {
+    return Win32JournalFile::Open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT);
+}

@@ -19,6 +19,33 @@ namespace {
 
 using Result = CliResult;
 
+// A directory of the real file system whose renames to one full path fail.
+class FailingDirectory : public IDirectory {
+public:
+    FailingDirectory(std::unique_ptr<IDirectory> real, const std::string& failingTarget)
+        : m_real(std::move(real)), m_failingTarget(failingTarget) {}
+
+    const std::string& NamePrefix() const override { return m_real->NamePrefix(); }
+    bool List(const std::function<void(const DirEntry&)>& sink) override { return m_real->List(sink); }
+    std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
+        std::unique_ptr<IDirectory> real = m_real->OpenSubdirectory(name);
+        return real != nullptr ? std::make_unique<FailingDirectory>(std::move(real), m_failingTarget) : nullptr;
+    }
+    bool Fits(std::string_view name) const override { return m_real->Fits(name); }
+    bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
+    RenameResult Rename(const char* from, const char* to, std::string& reason) override {
+        if (NamePrefix() + to == m_failingTarget) {
+            reason = "Permission denied";
+            return RenameResult::Failed;
+        }
+        return m_real->Rename(from, to, reason);
+    }
+
+private:
+    std::unique_ptr<IDirectory> m_real;
+    const std::string& m_failingTarget;
+};
+
 // The real file system, where renames to one path fail while the test says so.
 class FailingFileSystem : public IFileSystem {
 public:
@@ -26,15 +53,12 @@ public:
 
     const PathRules& Rules() const override { return m_real.Rules(); }
     void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
-    std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override { return m_real.OpenDirectory(path); }
+    std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override {
+        std::unique_ptr<IDirectory> real = m_real.OpenDirectory(path);
+        return real != nullptr ? std::make_unique<FailingDirectory>(std::move(real), failingTarget) : nullptr;
+    }
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
         return m_real.OpenLog(path, identity);
-    }
-    bool Identify(const std::string& fullPath, FileIdentity& identity) override {
-        return m_real.Identify(fullPath, identity);
-    }
-    RenameResult Rename(const std::string& from, const std::string& to) override {
-        return to == failingTarget ? RenameResult::Failed : m_real.Rename(from, to);
     }
 
 private:

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "CliTexts.h"
 #include "CommandLine.h"
+#include "JournalSettings.h"
+#include "SettingNames.h"
 
 namespace {
 
@@ -35,11 +40,15 @@ struct Case {
     bool windows = false;  // Windows path rules, one byte a character
 };
 
-std::string Parse(const Case& c) {
+CommandLine ParseArgs(const std::vector<std::string>& args, bool windows = false) {
     std::vector<const char*> argv{"kadrix-cli"};
-    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
-    const CommandLineRules rules{c.windows ? kWindowsPathRules : kPosixPathRules, !c.windows, FakeAbsolute};
-    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), rules);
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    const CommandLineRules rules{windows ? kWindowsPathRules : kPosixPathRules, !windows, FakeAbsolute};
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), rules);
+}
+
+std::string Parse(const Case& c) {
+    const CommandLine line = ParseArgs(c.args, c.windows);
     switch (line.action) {
     case CommandLine::Action::Help: return "help";
     case CommandLine::Action::Version: return "version";
@@ -168,6 +177,72 @@ TEST(CommandLine, RefusesAWrongLineWithOneLineNamingTheOptionAndItsLimit) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);
+    }
+}
+
+// The journal's SETTINGS line of a run with these settings, key by key.
+std::map<std::string, std::string> JournalSettingsOf(const RunSettings& settings) {
+    const std::string header = JournalHeader(settings, LocalTime{2026, 12, 18, 9, 5, 7}, "/d");
+    const std::string tag = "\nSETTINGS\t";
+    const std::size_t begin = header.find(tag);
+    EXPECT_NE(begin, std::string::npos) << header;
+    std::map<std::string, std::string> values;
+    if (begin == std::string::npos) return values;
+    std::size_t at = begin + tag.size() - 1;
+    while (header[at] == '\t') {
+        const std::size_t end = header.find_first_of("\t\n", at + 1);
+        const std::string field = header.substr(at + 1, end - at - 1);
+        const std::size_t equals = field.find('=');
+        EXPECT_NE(equals, std::string::npos) << field;
+        EXPECT_TRUE(values.emplace(field.substr(0, equals), field.substr(equals + 1)).second) << field;
+        at = end;
+    }
+    return values;
+}
+
+// Each named setting, in every form of its option, reaches the journal's
+// SETTINGS line with the value it was given and changes nothing else; the
+// help names its option.
+TEST(CommandLine, TakesEveryNamedSettingThatTheJournalNames) {
+    const std::map<std::string, std::string> plain = JournalSettingsOf(ParseArgs({"d"}).settings);
+    EXPECT_EQ(plain.size(), std::size(kNamedSettings));
+    for (const NamedSetting& setting : kNamedSettings) {
+        SCOPED_TRACE(setting.name);
+        const std::string option = setting.name;
+        std::string value;
+        std::string written;
+        switch (setting.kind) {
+        case NamedSetting::Kind::Text: value = written = "v-" + option; break;
+        case NamedSetting::Kind::Number: value = written = std::to_string(setting.high); break;
+        case NamedSetting::Kind::SetsFlag:
+        case NamedSetting::Kind::ClearsFlag: written = "1"; break;
+        case NamedSetting::Kind::Custom: value = written = plain.at(option); break;  // what is written reads back
+        }
+        if (setting.kind != NamedSetting::Kind::Custom) {
+            EXPECT_NE(plain.at(option), written);
+        }
+
+        const std::string shortForm = setting.shortOption != 0 ? std::string{'-', setting.shortOption} : "";
+        std::vector<std::vector<std::string>> forms;
+        if (setting.TakesValue()) {
+            forms = {{"--" + option + "=" + value}, {"--" + option, value}};
+            if (!shortForm.empty()) forms.insert(forms.end(), {{shortForm + value}, {shortForm, value}});
+        } else {
+            forms = {{"--" + option}};
+            if (!shortForm.empty()) forms.push_back({shortForm});
+        }
+        for (std::vector<std::string> args : forms) {
+            args.push_back("d");
+            const CommandLine line = ParseArgs(args);
+            ASSERT_EQ(line.action, CommandLine::Action::Run) << testing::PrintToString(args) << " " << line.error;
+            std::map<std::string, std::string> expected = plain;
+            expected[option] = written;
+            EXPECT_EQ(JournalSettingsOf(line.settings), expected) << testing::PrintToString(args);
+        }
+
+        const std::string helpLine = (shortForm.empty() ? "      " : "  " + shortForm + ", ") + "--" + option +
+                                     (setting.TakesValue() ? "=" + std::string(setting.valueName) : "") + " ";
+        EXPECT_NE(std::string(clitexts::kUsage).find(helpLine), std::string::npos) << helpLine;
     }
 }
 

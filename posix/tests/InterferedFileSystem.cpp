@@ -13,7 +13,8 @@ public:
         if (m_fileSystem.beforeOpenSubdirectory) m_fileSystem.beforeOpenSubdirectory(NamePrefix() + name);
         return m_fileSystem.Wrap(m_real->OpenSubdirectory(name));
     }
-    bool Fits(std::size_t nameLength) const override { return m_real->Fits(nameLength); }
+    bool Fits(std::string_view name) const override { return m_real->Fits(name); }
+    bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         m_fileSystem.BeforeRename(NamePrefix() + from, NamePrefix() + to);
         return m_real->Rename(from, to, reason);

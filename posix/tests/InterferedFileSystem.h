@@ -21,13 +21,6 @@ public:
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
         return m_real.OpenLog(path, identity);
     }
-    bool Identify(const std::string& fullPath, FileIdentity& identity) override {
-        return m_real.Identify(fullPath, identity);
-    }
-    RenameResult Rename(const std::string& from, const std::string& to) override {
-        BeforeRename(from, to);
-        return m_real.Rename(from, to);
-    }
 
     void BeforeRename(const std::string& from, const std::string& to);
     std::unique_ptr<IDirectory> Wrap(std::unique_ptr<IDirectory> real);

@@ -125,17 +125,20 @@ TEST(PosixListing, AnEntrysIdentityIsTheFilesAndSurvivesARename) {
         if (e.name == "a.jpg") listedFile = e.identity;
         if (e.name == "link") listedLink = e.identity;
     }
+    const std::unique_ptr<IDirectory> top = fs.OpenDirectory(tree.Root());
+    ASSERT_NE(top, nullptr);
     FileIdentity found;
-    ASSERT_TRUE(fs.Identify(tree.Path("a.jpg"), found));
+    ASSERT_TRUE(top->Identify("a.jpg", found));
     EXPECT_TRUE(found.IsKnown());
     EXPECT_EQ(found, listedFile);
-    ASSERT_TRUE(fs.Identify(tree.Path("link"), found));
+    ASSERT_TRUE(top->Identify("link", found));
     EXPECT_EQ(found, listedLink);  // the link itself, not what it points to
     EXPECT_NE(found, listedFile);
-    ASSERT_EQ(fs.Rename(tree.Path("a.jpg"), tree.Path("x00001.jpg")), RenameResult::Done);
-    ASSERT_TRUE(fs.Identify(tree.Path("x00001.jpg"), found));
+    std::string reason;
+    ASSERT_EQ(top->Rename("a.jpg", "x00001.jpg", reason), RenameResult::Done);
+    ASSERT_TRUE(top->Identify("x00001.jpg", found));
     EXPECT_EQ(found, listedFile);
-    EXPECT_FALSE(fs.Identify(tree.Path("a.jpg"), found));
+    EXPECT_FALSE(top->Identify("a.jpg", found));
 }
 
 TEST(PosixLimits, ANameMayHaveTheBytesOfNameMaxAndAPathAnyLength) {
@@ -143,8 +146,8 @@ TEST(PosixLimits, ANameMayHaveTheBytesOfNameMaxAndAPathAnyLength) {
     PosixFileSystem fs;
     const std::unique_ptr<IDirectory> top = fs.OpenDirectory(tree.Root());
     ASSERT_NE(top, nullptr);
-    EXPECT_TRUE(top->Fits(255));
-    EXPECT_FALSE(top->Fits(256));
+    EXPECT_TRUE(top->Fits(std::string(255, 'n')));
+    EXPECT_FALSE(top->Fits(std::string(256, 'n')));
 }
 
 TEST(PosixLog, OpensOnlyARegularFileOrANewOneAndNeverWaits) {
@@ -164,7 +167,7 @@ TEST(PosixLog, OpensOnlyARegularFileOrANewOneAndNeverWaits) {
         std::fputs("line\n", log);
         std::fclose(log);
         FileIdentity found;
-        ASSERT_TRUE(fs.Identify(tree.Path(name), found));
+        ASSERT_TRUE(fs.OpenDirectory(tree.Root())->Identify(name, found));
         EXPECT_EQ(identity, found) << name;
     }
     EXPECT_EQ(tree.Read("old.log"), "before\nline\n");
@@ -218,9 +221,8 @@ TEST(PosixListing, FailsForWhatIsNoDirectory) {
     EXPECT_EQ(PrefixOf(fs, tree.Path("to-dir")), tree.Path("dir") + "/");
 }
 
-// Renames inside a directory go through its descriptor, an undo's by full
-// paths; both must behave alike.
-class PosixRename : public testing::TestWithParam<bool> {
+// Renames inside a directory go through its descriptor.
+class PosixRename : public testing::Test {
 protected:
     PosixRename() {
         tree.File("a.jpg", "a");
@@ -228,7 +230,6 @@ protected:
         directory = fs.OpenDirectory(tree.Root());
     }
     RenameResult Rename(const std::string& from, const std::string& to) {
-        if (!GetParam()) return fs.Rename(tree.Path(from), tree.Path(to));
         std::string reason;
         const RenameResult result = directory->Rename(from.c_str(), to.c_str(), reason);
         EXPECT_EQ(result == RenameResult::Failed, !reason.empty()) << reason;
@@ -239,7 +240,7 @@ protected:
     std::unique_ptr<IDirectory> directory;
 };
 
-TEST_P(PosixRename, RenamesAndNeverReplaces) {
+TEST_F(PosixRename, RenamesAndNeverReplaces) {
     EXPECT_EQ(Rename("a.jpg", "b.jpg"), RenameResult::TargetExists);
     EXPECT_EQ(Rename("a.jpg", "x00001.jpg"), RenameResult::Done);
     EXPECT_EQ(Rename("a.jpg", "x00002.jpg"), RenameResult::Failed);
@@ -251,7 +252,7 @@ TEST_P(PosixRename, RenamesAndNeverReplaces) {
 // Where the kernel refuses the flag, as ENOSYS (no renameat2; glibc passes it
 // on as EINVAL) or EINVAL (a file system without it), a link and an unlink do
 // the rename, and the link refuses an existing name just the same.
-TEST_P(PosixRename, FallsBackToLinkAndUnlinkWhereTheFlagIsRefused) {
+TEST_F(PosixRename, FallsBackToLinkAndUnlinkWhereTheFlagIsRefused) {
     for (const int error : {ENOSYS, EINVAL}) {
         const int outcome = RunWithRenameFlagRefused(error, [&] {
             if (Rename("a.jpg", "b.jpg") != RenameResult::TargetExists) return 1;
@@ -266,7 +267,5 @@ TEST_P(PosixRename, FallsBackToLinkAndUnlinkWhereTheFlagIsRefused) {
         ASSERT_EQ(rename(tree.Path("x00001.jpg").c_str(), tree.Path("a.jpg").c_str()), 0);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(ByPathAndInTheDirectory, PosixRename, testing::Bool());
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Journal.h"
-#include "JournalFile.h"
+#include "JournalReader.h"
 #include "JournaledRun.h"
 #include "PosixClock.h"
 #include "PosixFileSystem.h"
@@ -91,12 +91,12 @@ TEST(PosixJournalStore, MakesItsDirectoriesAndFilesForTheUserAloneAndNeverTwice)
 
     std::string path;
     bool taken = true;
-    std::FILE* file = store.Create("a.journal", path, taken);
+    std::unique_ptr<IJournalFile> file = store.Create("a.journal", path, taken);
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(taken);
     EXPECT_EQ(path, tree.Path("state/kadrix/journal/a.journal"));
-    std::fputs("x\n", file);
-    std::fclose(file);
+    EXPECT_TRUE(file->Write("x\n"));
+    EXPECT_TRUE(file->Close());
 
     struct stat st;
     for (const char* directory : {"state", "state/kadrix", "state/kadrix/journal"}) {
@@ -194,7 +194,7 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
     ASSERT_EQ(stat(tree.Path("Fotos/a.jpg").c_str(), &st), 0);
     JournaledRun();
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 1u);
     EXPECT_EQ(journal.records[0].identity, (FileIdentity{static_cast<std::uint64_t>(st.st_dev),
                                                          static_cast<std::uint64_t>(st.st_ino), 0}));
@@ -251,7 +251,7 @@ TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenToTheEndIsWarnedOfAndUndoneAsFa
                                           "nicht vollständig rückgängig machen.");
 
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     const std::size_t recorded = journal.records.size();
     ASSERT_GT(recorded, 0u);
     ASSERT_LT(recorded, 30u);

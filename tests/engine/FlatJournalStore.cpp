@@ -17,11 +17,11 @@ void FlatJournalStore::AddFile(const std::string& name) {
     m_names.insert(name);
 }
 
-std::FILE* FlatJournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
+std::unique_ptr<IJournalFile> FlatJournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
     fullPath = PathOf(name);
     taken = m_names.count(name) != 0;
     if (taken || refuseCreate) return nullptr;
-    std::FILE* file = std::fopen(fullPath.c_str(), "w");
+    std::unique_ptr<IJournalFile> file = StdioJournalFile::Open(fullPath, "w");
     if (file != nullptr) m_names.insert(name);
     return file;
 }
@@ -29,4 +29,16 @@ std::FILE* FlatJournalStore::Create(const std::string& name, std::string& fullPa
 bool FlatJournalStore::Remove(const std::string& name) {
     if (m_names.erase(name) == 0) return false;
     return std::remove(PathOf(name).c_str()) == 0;
+}
+
+std::unique_ptr<IJournalFile> FlatJournalStore::OpenToRead(const std::string& path) {
+    return StdioJournalFile::Open(path, "rb");
+}
+
+std::unique_ptr<IJournalFile> FlatJournalStore::OpenToAppend(const std::string& path) {
+    return StdioJournalFile::Open(path, "a");
+}
+
+std::unique_ptr<IJournalFile> FlatJournalStore::OpenToWrite(const std::string& path) {
+    return StdioJournalFile::Open(path, "w");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "JournalStore.h"
+#include "StdioJournalFile.h"
 
 // A journal store whose files lie side by side in the test's temporary
 // directory, each name given a prefix of its own; removed with the store.
@@ -24,10 +25,13 @@ public:
     const std::set<std::string>& Files() const { return m_names; }
 
     std::string Directory() const override { return m_base; }
-    std::FILE* Create(const std::string& name, std::string& fullPath, bool& taken) override;
+    std::unique_ptr<IJournalFile> Create(const std::string& name, std::string& fullPath, bool& taken) override;
     std::vector<std::string> Names() override { return {m_names.begin(), m_names.end()}; }
     std::string PathOf(const std::string& name) const override { return m_base + name; }
     bool Remove(const std::string& name) override;
+    std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
+    std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;
+    std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) override;
 
 private:
     std::string m_base;  // the temporary directory and the prefix

@@ -8,7 +8,8 @@
 #include "EngineFixture.h"
 #include "FlatJournalStore.h"
 #include "Journal.h"
-#include "JournalFile.h"
+#include "JournalReader.h"
+#include "JournalKeeping.h"
 #include "JournalNames.h"
 #include "JournalFormat.h"
 
@@ -26,6 +27,12 @@ std::string ReadText(const std::string& path) {
 std::string TempPath(const std::string& leaf) {
     return testing::TempDir() + "kadrix_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
            leaf;
+}
+
+// The door the journals of these tests are written and read through.
+IJournalStore& Files() {
+    static FlatJournalStore files("files");
+    return files;
 }
 
 TEST(JournalFormat, EscapesExactlyWhatWouldBreakALineOrAField) {
@@ -112,7 +119,7 @@ public:
         // Records may come for a batch of renames ahead of them.
         JournalContents journal;
         bool recorded = false;
-        if (ReadJournal(journalPath, journal) == JournalReadResult::Read) {
+        if (ReadJournal(Files(), journalPath, journal) == JournalReadResult::Read) {
             for (const JournalRecord& record : journal.records) {
                 recorded = recorded || (record.oldPath == from && record.newPath == to);
             }
@@ -142,7 +149,7 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
     settings.m_bRenameForSure = 0;
     settings.m_bLogging = 1;
     settings.m_strLogFile = TempPath("run.log");
-    Journal journal(path);
+    Journal journal(Files(), path);
     clock.time = {2026, 12, 18, 9, 5, 7};
     host.onRead = [&](int) {
         clock.time = {2026, 12, 18, 9, 6, 0};  // the end takes a fresh time
@@ -170,10 +177,10 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
 TEST_F(JournalTest, NamesTheTopDirectoryByItsFullPath) {
     AddFiles("C:\\Fotos", {"a.jpg"});
     settings.m_strPath = "c:\\fotos\\";
-    Journal journal(path);
+    Journal journal(Files(), path);
     RunScan(settings, host, fs, clock, &journal);
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     EXPECT_EQ(contents.topDirectory, "C:\\Fotos");
     ASSERT_EQ(contents.records.size(), 1u);
 }
@@ -187,14 +194,14 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
     }
     settings.m_bRecurse = 1;
     settings.m_bNameLikeDirectory = 1;
-    Journal journal(path);
+    Journal journal(Files(), path);
     const RunOutcome outcome = RunScan(settings, host, watched, clock, &journal);
     EXPECT_EQ(watched.renamesWithoutRecord, 0);
     EXPECT_EQ(watched.renameCalls, 4);
     EXPECT_FALSE(outcome.journalIncomplete);
 
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 4u);
     EXPECT_EQ(contents.records[3].oldPath, "C:\\F\\s\\t\\d.bmp");
     EXPECT_EQ(contents.records[3].newPath, "C:\\F\\s\\t\\t00001.bmp");
@@ -204,50 +211,57 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
 }
 
 TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) {
-    Journal journal(path);
+    Journal journal(Files(), path);
     ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F"));
     journal.Add("C:\\F\\", "a.jpg", "X00001.jpg", {7, 8, 9});
     journal.Add("C:\\F\\", "b.jpg", "X00002.jpg", {10, 11, 12});
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.records.empty());
 
     EXPECT_TRUE(journal.Commit());
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 2u);
     EXPECT_EQ(contents.records[1].identity, (FileIdentity{10, 11, 12}));
     EXPECT_FALSE(contents.ended);
 
     journal.Add("C:\\G\\", "c.jpg", "X00003.jpg", {13, 14, 15});
     EXPECT_TRUE(journal.End({}, clock.time));
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 3u);
     EXPECT_EQ(contents.records[2].oldPath, "C:\\G\\c.jpg");
     EXPECT_TRUE(contents.ended);
 }
 
-TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheFileSystem) {
+TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
     AddFiles("C:\\F", {"a.jpg"});
-    Journal journal(path, &fs);
+    fs.listsIdentities = false;
+    FileIdentity listed;
+    fs.Identify("C:\\F\\a.jpg", listed);
+    Journal run(Files(), path);
+    RunScan(settings, host, fs, clock, &run);
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(contents.records.size(), 1u);
+    EXPECT_TRUE(listed.IsKnown());
+    EXPECT_EQ(contents.records[0].identity, listed);
+
+    // The journal writes what it is handed.
+    Journal journal(Files(), path);
     ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F"));
-    journal.Add("C:\\F\\", "a.jpg", "X00001.jpg", {});
     journal.Add("C:\\F\\", "gone.jpg", "X00002.jpg", {});
     journal.Add("C:\\F\\", "a.jpg", "X00003.jpg", {4, 5, 6});
     EXPECT_TRUE(journal.End({}, clock.time));
-    JournalContents contents;
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
-    ASSERT_EQ(contents.records.size(), 3u);
-    FileIdentity listed;
-    fs.Identify("C:\\F\\a.jpg", listed);
-    EXPECT_EQ(contents.records[0].identity, listed);
-    EXPECT_EQ(contents.records[1].identity, FileIdentity());  // nothing there to ask about
-    EXPECT_EQ(contents.records[2].identity, (FileIdentity{4, 5, 6}));
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(contents.records.size(), 2u);
+    EXPECT_EQ(contents.records[0].identity, FileIdentity());  // nothing there to ask about
+    EXPECT_EQ(contents.records[1].identity, (FileIdentity{4, 5, 6}));
 }
 
 TEST_F(JournalTest, OnlyRenamesThatAreMadeAreJournaled) {
     AddFiles("C:\\F", {"a.jpg"});
     settings.m_bSimulate = 1;
-    Journal journal(path);
+    Journal journal(Files(), path);
     RunScan(settings, host, fs, clock, &journal);
     EXPECT_FALSE(std::ifstream(path).good());
     RunTest(settings, host, fs, clock, &journal);
@@ -256,7 +270,7 @@ TEST_F(JournalTest, OnlyRenamesThatAreMadeAreJournaled) {
     settings.m_bSimulate = 0;
     RunTest(settings, host, fs, clock, &journal);
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     EXPECT_EQ(contents.records.size(), 1u);
 }
 
@@ -265,7 +279,7 @@ TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
     const std::string unwritable = testing::TempDir() + "no/such/dir/run.journal";
     FlatJournalStore refusing("refusing");
     refusing.refuseCreate = true;
-    Journal toFile(unwritable);
+    Journal toFile(Files(), unwritable);
     Journal toStore(refusing);
     const struct {
         Journal* journal;
@@ -286,6 +300,57 @@ TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
     EXPECT_TRUE(refusing.Files().empty());
 }
 
+// Journals written anew through a file whose failingWrite-th write fails,
+// the only one that does.
+class FailingOnceFiles : public FlatJournalStore {
+public:
+    explicit FailingOnceFiles(int failingWrite) : FlatJournalStore("failing-once"), m_failingWrite(failingWrite) {}
+
+    std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) override {
+        std::unique_ptr<IJournalFile> real = FlatJournalStore::OpenToWrite(path);
+        return real != nullptr ? std::make_unique<File>(std::move(real), *this) : nullptr;
+    }
+
+private:
+    class File : public IJournalFile {
+    public:
+        File(std::unique_ptr<IJournalFile> real, FailingOnceFiles& files) : m_real(std::move(real)), m_files(files) {}
+        bool Write(std::string_view text) override {
+            return ++m_files.m_writes != m_files.m_failingWrite && m_real->Write(text);
+        }
+        long long Read(char* buffer, std::size_t size) override { return m_real->Read(buffer, size); }
+        bool Close() override { return m_real->Close(); }
+
+    private:
+        std::unique_ptr<IJournalFile> m_real;
+        FailingOnceFiles& m_files;
+    };
+
+    int m_failingWrite;
+    int m_writes = 0;
+};
+
+// A write that fails ends the journal there: records written after it would
+// leave a gap that hides the renames in it from every undo.
+TEST_F(JournalTest, AWriteThatFailsOnceEndsTheJournalLeavingNoGap) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1300; ++i) names.push_back("f" + std::to_string(10000 + i) + ".jpg");
+    AddFiles("C:\\F", names);
+    FailingOnceFiles files(3);  // the header, the first batch of records, then the second
+    Journal journal(files, path);
+    const RunOutcome run = RunScan(settings, host, fs, clock, &journal);
+    EXPECT_TRUE(run.journalIncomplete);
+
+    JournalContents contents;
+    ASSERT_EQ(ReadJournal(files, path, contents), JournalReadResult::Read);
+    ASSERT_GT(contents.records.size(), 0u);
+    ASSERT_LT(contents.records.size(), names.size());
+    for (std::size_t i = 0; i < contents.records.size(); ++i) {
+        ASSERT_EQ(contents.records[i].oldPath, "C:\\F\\" + names[i]) << "record " << i;
+    }
+    EXPECT_FALSE(contents.ended);
+}
+
 TEST(JournalNames, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
     FlatJournalStore store("naming");
     // Older journals, some of one second, and files that are no journals.
@@ -299,12 +364,12 @@ TEST(JournalNames, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
     const LocalTime started{2026, 12, 18, 9, 5, 7};
     std::string first;
     std::string second;
-    std::FILE* a = CreateJournalFile(store, started, first);
-    std::FILE* b = CreateJournalFile(store, started, second);
+    std::unique_ptr<IJournalFile> a = CreateJournalFile(store, started, first);
+    std::unique_ptr<IJournalFile> b = CreateJournalFile(store, started, second);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    std::fclose(a);
-    std::fclose(b);
+    a.reset();
+    b.reset();
     EXPECT_EQ(first, store.PathOf("2026-12-18_09-05-07.journal"));
     EXPECT_EQ(second, store.PathOf("2026-12-18_09-05-07_2.journal"));
 
@@ -323,9 +388,9 @@ TEST(JournalNames, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
 
     // A clock set back: the new journal looks oldest and still stays.
     std::string early;
-    std::FILE* c = CreateJournalFile(store, {2001, 1, 1, 0, 0, 0}, early);
+    std::unique_ptr<IJournalFile> c = CreateJournalFile(store, {2001, 1, 1, 0, 0, 0}, early);
     ASSERT_NE(c, nullptr);
-    std::fclose(c);
+    c.reset();
     EXPECT_EQ(JournalsLatestFirst(store).back(), early);
     EXPECT_EQ(JournalsLatestFirst(store).size(), kJournalsKept);
 }

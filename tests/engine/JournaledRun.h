@@ -11,7 +11,7 @@
 // them; journalPath gets the journal's file.
 inline RunOutcome RunJournaled(RunSettings& settings, ScriptedHost& host, IFileSystem& fileSystem, IClock& clock,
                                IJournalStore& store, std::string& journalPath) {
-    Journal journal(store, &fileSystem);
+    Journal journal(store);
     host = ScriptedHost();
     const RunOutcome outcome = RunScan(settings, host, fileSystem, clock, &journal);
     journalPath = journal.Path();
@@ -22,5 +22,5 @@ inline RunOutcome RunJournaled(RunSettings& settings, ScriptedHost& host, IFileS
 inline UndoOutcome UndoJournaled(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
                                  ScriptedHost& host, IClock& clock) {
     host = ScriptedHost();
-    return UndoRun(request, &store, fileSystem, host, clock);
+    return UndoRun(request, store, fileSystem, host, clock);
 }

@@ -90,7 +90,10 @@ public:
         if (!m_fileSystem.IsOpenableDirectory(path)) return nullptr;
         return std::make_unique<MemoryDirectory>(m_fileSystem, path, path + "\\");
     }
-    bool Fits(std::size_t nameLength) const override { return m_namePrefix.size() + nameLength <= kLongestPath; }
+    bool Fits(std::string_view name) const override { return m_namePrefix.size() + name.size() <= kLongestPath; }
+    bool Identify(const char* name, FileIdentity& identity) override {
+        return m_fileSystem.Identify(m_namePrefix + name, identity);
+    }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         const RenameResult result = m_fileSystem.Rename(m_namePrefix + from, m_namePrefix + to);
         if (result == RenameResult::Failed) reason = "Permission denied";
@@ -151,7 +154,7 @@ bool MemoryFileSystem::List(const std::string& rawDirectory, const std::function
         entry.name = name;
         entry.isDirectory = child.isDirectory;
         entry.isLink = child.isLink;
-        entry.identity = {child.id, 0, 0};
+        entry.identity = listsIdentities ? FileIdentity{child.id, 0, 0} : FileIdentity{};
         sink(entry);
     }
     return true;

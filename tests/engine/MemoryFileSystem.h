@@ -31,6 +31,7 @@ public:
     std::vector<std::string> Names(const std::string& directory) const;
     bool Exists(const std::string& path) const { return m_entries.count(Key(path)) != 0; }
 
+    bool listsIdentities = true;  // false: listings deliver no identity, as some platforms' may
     int renameCalls = 0;
     int listCalls = 0;
 
@@ -39,10 +40,10 @@ public:
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     // A real file opened for appending: the tests read the log back.
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
-    bool Identify(const std::string& fullPath, FileIdentity& identity) override;
-    RenameResult Rename(const std::string& from, const std::string& to) override;
 
     // What a directory object does, by full paths.
+    virtual bool Identify(const std::string& fullPath, FileIdentity& identity);
+    virtual RenameResult Rename(const std::string& from, const std::string& to);
     bool List(const std::string& directory, const std::function<void(const DirEntry&)>& sink);
     bool IsOpenableDirectory(const std::string& path) const;
 

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "FileOrder.h"
 #include "Protocol.h"
 #include "Scan.h"
 #include "Texts.h"
@@ -136,6 +139,29 @@ TEST_F(ScanTest, WithoutRenameForSureATargetThatAppearsKeepsTheFile) {
     fs.AppearOnRename("C:\\F\\X00001.jpg");
     Run();
     EXPECT_EQ(ResultLines(), (Names{"\t0002 - KEEP:  a.jpg", "\t0002 - DONE:  b.jpg -> X00002.jpg"}));
+}
+
+TEST_F(ScanTest, ARefusedRenameTakesBackThePlanAfterItNamesAndAll) {
+    // X00003.jpg was planned to move on to 4; taken back, its name takes 3
+    // again when b.jpg is planned anew.
+    AddFiles("C:\\F", {"a.jpg", "b.jpg", "X00003.jpg"});
+    fs.AppearOnRename("C:\\F\\X00001.jpg");
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0002 - DONE:  a.jpg -> X00002.jpg", "\t0004 - DONE:  b.jpg -> X00004.jpg",
+                                    "\t0005 - DONE:  X00003.jpg -> X00005.jpg"}));
+    EXPECT_EQ(fs.renameCalls, 4);  // the refused one, then one for each file
+}
+
+TEST_F(ScanTest, AFileSettledPastItsPlanMovesTheCounterOnForTheNextDirectory) {
+    settings.m_bRecurse = 1;
+    settings.m_bInitEachDirectory = 0;
+    AddFiles("C:\\F", {"a.jpg"});
+    fs.AddDirectory("C:\\F\\X00002.jpg");  // takes 2, and is visited next
+    fs.AppearOnRename("C:\\F\\X00001.jpg");
+    Run();
+    EXPECT_EQ(host.Texts(), (Names{"", "PATH: C:\\F", "START: 00001", "", "\t0003 - DONE:  a.jpg -> X00003.jpg", "",
+                                   "PATH: C:\\F\\X00002.jpg", "START: 00004", "", "", "EXAMINED PATHS: 1",
+                                   "RENAMABLE FILES: 1", "RENAMED FILES: 1"}));
 }
 
 TEST_F(ScanTest, ANameTooLongForThePlatformIsAnErrorNeverShortened) {
@@ -416,6 +442,52 @@ TEST_F(ScanTest, ASimulationWritesNoJournal) {
     RunScan(settings, host, fs, clock, &journal);
     EXPECT_EQ(journal.begun, "");
     EXPECT_EQ(journal.commits, 0);
+}
+
+// An order that reads each file through its directory, as an order by date
+// will: here by the identity the directory gives, the newest file first.
+class NewestFirst : public IFileOrder {
+public:
+    void Order(IDirectory& directory, FileList& list) override {
+        std::vector<std::pair<std::uint64_t, ListedFile>> keyed;
+        for (const ListedFile& file : list.files) {
+            FileIdentity identity;
+            EXPECT_TRUE(directory.Identify(list.Name(file).data(), identity)) << list.Name(file);
+            keyed.emplace_back(identity.first, file);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) list.files[i] = keyed[i].second;
+        ++calls;
+    }
+    int calls = 0;
+};
+
+TEST_F(ScanTest, FilesAreNumberedInTheOrderTheOrderStepGivesThem) {
+    settings.m_bRecurse = 1;
+    settings.m_bInitEachDirectory = 0;
+    AddFiles("C:\\F", {"old.jpg", "X00001.jpg", "notes.txt", "mid.gif", "new.jpg"});  // oldest first
+    AddFiles("C:\\F\\sub", {"first.jpg", "second.jpg"});
+    fs.SetOrder("C:\\F", {"mid.gif", "new.jpg", "notes.txt", "old.jpg", "sub", "X00001.jpg"});
+    NewestFirst order;
+    ScanEnvironment env{settings, fs, host};
+    env.order = &order;
+    Protocol protocol(host);
+    ScanTotals totals;
+    long long counter = 1;
+    CheckingJournal journal(fs);
+    env.journal = &journal;
+
+    ScanDirectory(env, "C:\\F", counter, "X", true, protocol, totals);
+
+    // X00001.jpg still takes 1 when new.jpg is numbered, and is then numbered itself.
+    EXPECT_EQ(ResultLines(), (Names{"\t0002 - DONE:  new.jpg -> X00002.jpg", "\t0003 - DONE:  mid.gif -> X00003.gif",
+                                    "\t0004 - DONE:  X00001.jpg -> X00004.jpg", "\t0005 - DONE:  old.jpg -> X00005.jpg",
+                                    "\t0006 - DONE:  second.jpg -> X00006.jpg", "\t0007 - DONE:  first.jpg -> X00007.jpg"}));
+    EXPECT_EQ(order.calls, 2);  // each directory's files, once
+    EXPECT_EQ(journal.committed.size(), 6u);
+    EXPECT_EQ(journal.committed.count("C:\\F\\X00001.jpg -> C:\\F\\X00004.jpg"), 1u);
+    EXPECT_EQ(counter, 8);
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"X00003.gif", "X00002.jpg", "notes.txt", "X00005.jpg", "sub", "X00004.jpg"}));
 }
 
 TEST_F(ScanTest, AStopAfterAFileEndsTheRunWithItsSummary) {

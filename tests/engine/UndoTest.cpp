@@ -6,7 +6,7 @@
 #include "EngineFixture.h"
 #include "FlatJournalStore.h"
 #include "Journal.h"
-#include "JournalFile.h"
+#include "JournalReader.h"
 #include "JournaledRun.h"
 #include "Undo.h"
 
@@ -29,7 +29,7 @@ protected:
 
     bool Undone(const std::string& journal) {
         JournalContents contents;
-        return ReadJournal(journal, contents) == JournalReadResult::Read && contents.undone;
+        return ReadJournal(store, journal, contents) == JournalReadResult::Read && contents.undone;
     }
 
     FlatJournalStore store;
@@ -181,7 +181,7 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     Journal journal(store);
     RunScan(settings, host, flaky, clock, &journal);
     flaky.failing = "C:\\F\\a.jpg";
-    UndoOutcome outcome = UndoRun({}, &store, flaky, host, clock);
+    UndoOutcome outcome = UndoRun({}, store, flaky, host, clock);
     const Names texts = host.Texts();
     EXPECT_EQ(Names(texts.begin() + 4, texts.begin() + 6),
               (Names{"\t0002 - UNDONE:  X00002.jpg -> b.jpg", "\t0001 - ERROR:  X00001.jpg -> a.jpg"}));
@@ -193,7 +193,7 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     // Once the file is free, the next undo finishes the work.
     flaky.failing.clear();
     host = ScriptedHost();
-    outcome = UndoRun({}, &store, flaky, host, clock);
+    outcome = UndoRun({}, store, flaky, host, clock);
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(outcome.counts.left, 1);  // b.jpg has its old name already
     EXPECT_EQ(flaky.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
@@ -220,7 +220,7 @@ TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
     EXPECT_TRUE(host.boxes.empty());
     host = ScriptedHost();
     host.answers = {BoxAnswer::Yes};
-    outcome = UndoRun({"", false, true}, &store, fs, host, clock);
+    outcome = UndoRun({"", false, true}, store, fs, host, clock);
     EXPECT_EQ(outcome.counts.undone, 2);
 }
 
@@ -239,7 +239,7 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
                         << "RENAME\t" << second.first << ":0:0\tC:\\F\\b.jpg\tC:\\F\\X00002.jpg\n"
                         << "RENAME\t99:0:0\tC:\\F\\c.jpg\tC:\\F\\X0";
     host.answers = {BoxAnswer::Yes};
-    const UndoOutcome outcome = UndoRun({"", false, true}, &store, fs, host, clock);
+    const UndoOutcome outcome = UndoRun({"", false, true}, store, fs, host, clock);
     EXPECT_EQ(host.boxes[0].text, "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen? Er wurde nicht beendet.\n\n"
                                   "Pfad: C:\\F\nUmbenennungen: bis zu 2");
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
@@ -248,7 +248,7 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
 
     // The mark stands on a line of its own; the cut record stays left out.
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, path, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.undone);
     EXPECT_EQ(contents.records.size(), 2u);
 }
@@ -299,7 +299,7 @@ TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
     JournaledRun();
     host = ScriptedHost();
     host.stopWhen = [&] { return host.progressCalls == 1; };
-    const UndoOutcome outcome = UndoRun({}, &store, fs, host, clock);
+    const UndoOutcome outcome = UndoRun({}, store, fs, host, clock);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(host.Status(), "SCAN CANCELED!");

@@ -176,7 +176,7 @@ TEST_F(Win32FileSystemTest, LookupAndNameKeyCompareAsTheFileSystemDoes) {
         ASSERT_EQ(NamesIn(caseDir.Path()), std::set<std::string>{c.existing});
 
         FileIdentity identity;
-        EXPECT_EQ(fileSystem.Identify(caseDir / c.asked, identity), c.taken);
+        EXPECT_EQ(fileSystem.OpenDirectory(caseDir.Path())->Identify(c.asked, identity), c.taken);
         std::string existingKey, askedKey;
         fileSystem.NameKey(c.existing, existingKey);
         fileSystem.NameKey(c.asked, askedKey);
@@ -187,19 +187,21 @@ TEST_F(Win32FileSystemTest, LookupAndNameKeyCompareAsTheFileSystemDoes) {
 TEST_F(Win32FileSystemTest, LookupFindsDirectoriesAndNoPatterns) {
     WriteFile(dir / "x00001.JPG");
     MakeDirectory(dir / "Album");
+    const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(dir.Path());
+    ASSERT_NE(directory, nullptr);
     FileIdentity identity;
-    EXPECT_TRUE(fileSystem.Identify(dir / "album", identity));
-    EXPECT_FALSE(fileSystem.Identify(dir / "x0000?.JPG", identity));
-    EXPECT_FALSE(fileSystem.Identify(dir / "*", identity));
-    EXPECT_FALSE(fileSystem.Identify(dir / "missing\\x00001.JPG", identity));
+    EXPECT_TRUE(directory->Identify("album", identity));
+    EXPECT_FALSE(directory->Identify("x0000?.JPG", identity));
+    EXPECT_FALSE(directory->Identify("*", identity));
+    EXPECT_FALSE(directory->Identify("missing\\x00001.JPG", identity));
 }
 
 TEST_F(Win32FileSystemTest, ANameFitsWhileItsFullPathKeepsThePathLimit) {
     const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(dir.Path());
     ASSERT_NE(directory, nullptr);
     const std::size_t room = MAX_PATH - 1 - (dir.Path().size() + 1);
-    EXPECT_TRUE(directory->Fits(room));
-    EXPECT_FALSE(directory->Fits(room + 1));
+    EXPECT_TRUE(directory->Fits(std::string(room, 'n')));
+    EXPECT_FALSE(directory->Fits(std::string(room + 1, 'n')));
 }
 
 TEST_F(Win32FileSystemTest, LogOpensOnlyAFileOnTheDisk) {
@@ -232,22 +234,17 @@ TEST_F(Win32FileSystemTest, RenameNeverReplaces) {
         {"missing.jpg", "X00009.jpg", RenameResult::Failed},
         {"a.jpg", "missing\\X00009.jpg", RenameResult::Failed},
     };
-    for (const bool byDirectory : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to + (byDirectory ? " in the directory" : " by path"));
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         TempDirectory caseDir;
         WriteFile(caseDir / "a.jpg", "a");
         WriteFile(caseDir / "b.jpg", "b");
         WriteFile(caseDir / "x00001.JPG", "x");
         MakeDirectory(caseDir / "Album");
 
-        if (byDirectory) {
-            std::string reason;
-            EXPECT_EQ(fileSystem.OpenDirectory(caseDir.Path())->Rename(c.from, c.to, reason), c.result);
-            EXPECT_EQ(c.result == RenameResult::Failed, !reason.empty()) << reason;
-        } else {
-            EXPECT_EQ(fileSystem.Rename(caseDir / c.from, caseDir / c.to), c.result);
-        }
+        std::string reason;
+        EXPECT_EQ(fileSystem.OpenDirectory(caseDir.Path())->Rename(c.from, c.to, reason), c.result);
+        EXPECT_EQ(c.result == RenameResult::Failed, !reason.empty()) << reason;
 
         std::set<std::string> expected{"a.jpg", "b.jpg", "x00001.JPG", "Album"};
         if (c.result == RenameResult::Done) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "EnvironmentScope.h"
 #include "Journal.h"
-#include "JournalFile.h"
+#include "JournalReader.h"
 #include "JournaledRun.h"
 #include "Run.h"
 #include "ScriptedHost.h"
@@ -29,12 +30,12 @@ TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
 
     std::string path;
     bool taken = true;
-    std::FILE* file = store.Create("a.journal", path, taken);
+    std::unique_ptr<IJournalFile> file = store.Create("a.journal", path, taken);
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(taken);
     EXPECT_EQ(path, dir / "Kadrix\\journal\\a.journal");
-    std::fputs("line\n", file);
-    std::fclose(file);
+    EXPECT_TRUE(file->Write("line\n"));
+    EXPECT_TRUE(file->Close());
     EXPECT_EQ(ReadFile(path), "line\r\n");  // text, as the platform writes it
 
     EXPECT_EQ(store.Create("A.JOURNAL", path, taken), nullptr);  // names compare without case
@@ -107,11 +108,14 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
     EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t1\r\nSTART\t", 0), 0u);
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 3u);
     for (const JournalRecord& record : journal.records) {
         FileIdentity now;
-        ASSERT_TRUE(fileSystem.Identify(record.newPath, now)) << record.newPath;
+        const std::size_t separator = record.newPath.find_last_of('\\');
+        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(record.newPath.substr(0, separator));
+        ASSERT_NE(directory, nullptr) << record.newPath;
+        ASSERT_TRUE(directory->Identify(record.newPath.substr(separator + 1).c_str(), now)) << record.newPath;
         EXPECT_EQ(now, record.identity) << record.newPath;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,18 +8,16 @@
 #include "JournalStore.h"
 #include "RunJournal.h"
 
-// The journal of one real run, written with stdio. Every batch of records is
-// handed to the operating system before the renames it names are made, so a
-// process killed at any point leaves a journal naming every rename that can
-// have happened.
+// The journal of one real run, written through the store's door. Every batch
+// of records is handed to the operating system before the renames it names
+// are made, so a process killed at any point leaves a journal naming every
+// rename that can have happened.
 class Journal : public IRunJournal {
 public:
     // A new file in the user's store, named by the run's start time.
-    // identities: where to ask for the identity of a file the listing
-    // delivered none for; may be null.
-    explicit Journal(IJournalStore& store, IFileSystem* identities = nullptr);
-    // This file, written anew.
-    explicit Journal(std::string path, IFileSystem* identities = nullptr);
+    explicit Journal(IJournalStore& store);
+    // This file, written anew through the store's door.
+    Journal(IJournalStore& files, std::string path);
     ~Journal() override;
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -43,10 +41,10 @@ private:
     char* PendingRoom(std::size_t length);
     void Close();
 
-    IJournalStore* m_store = nullptr;
-    IFileSystem* m_identities = nullptr;
+    IJournalStore& m_store;
+    bool m_inStore;  // named by the store, else by m_path
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    std::unique_ptr<IJournalFile> m_file;
     Trouble m_trouble = Trouble::None;
 
     // Records added since the last commit: the first m_pendingSize bytes.
@@ -55,5 +53,4 @@ private:
     std::size_t m_pendingSize = 0;
     std::string m_directory;         // of the last record, and escaped
     std::string m_escapedDirectory;
-    std::string m_fullPath;          // scratch for an identity lookup
 };

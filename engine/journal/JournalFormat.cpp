@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "Numbers.h"
+
 namespace journal_format {
 
 namespace {
@@ -26,15 +28,9 @@ int HexValue(char c) {
     return -1;
 }
 
-bool ParseNumber(std::string_view text, std::uint64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
 bool ParseField(std::string_view text, int& value) {
-    std::uint64_t number = 0;
-    if (!ParseNumber(text, number) || number > 9999) return false;
+    unsigned number = 0;
+    if (!ReadDecimal(text, number) || number > 9999) return false;
     value = static_cast<int>(number);
     return true;
 }
@@ -73,19 +69,21 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 bool Unescape(std::string_view text, std::string& out) {
     out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
+    // The plain runs between escapes go over whole: most fields hold none.
+    for (std::size_t from = 0;;) {
+        const std::size_t percent = text.find('%', from);
+        if (percent == std::string_view::npos) {
+            out.append(text.data() + from, text.size() - from);
+            return true;
         }
-        if (i + 2 >= text.size()) return false;
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
+        out.append(text.data() + from, percent - from);
+        if (percent + 2 >= text.size()) return false;
+        const int high = HexValue(text[percent + 1]);
+        const int low = HexValue(text[percent + 2]);
         if (high < 0 || low < 0) return false;
         out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
+        from = percent + 3;
     }
-    return true;
 }
 
 char* PutIdentity(char* out, const FileIdentity& identity) {
@@ -107,9 +105,9 @@ bool ParseIdentity(std::string_view text, FileIdentity& identity) {
     if (first == std::string_view::npos) return false;
     const std::size_t second = text.find(':', first + 1);
     if (second == std::string_view::npos) return false;
-    return ParseNumber(text.substr(0, first), identity.first) &&
-           ParseNumber(text.substr(first + 1, second - first - 1), identity.second) &&
-           ParseNumber(text.substr(second + 1), identity.third);
+    return ReadDecimal(text.substr(0, first), identity.first) &&
+           ReadDecimal(text.substr(first + 1, second - first - 1), identity.second) &&
+           ReadDecimal(text.substr(second + 1), identity.third);
 }
 
 void AppendTime(std::string& out, const LocalTime& t) {

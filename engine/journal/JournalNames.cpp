@@ -1,23 +1,15 @@
 #include "JournalNames.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "Format.h"
+#include "Numbers.h"
 
 namespace {
 
 constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kTimeLayout = "0000-00-00_00-00-00";
-// Runs of one second beyond this many are not worth a journal each.
-constexpr int kMostPerSecond = 1000;
-
-struct JournalName {
-    std::string name;
-    std::string time;
-    int sequence;
-};
 
 // Whether name is one JournalFileName makes, and which.
 bool ReadJournalName(const std::string& name, JournalName& parsed) {
@@ -34,8 +26,7 @@ bool ReadJournalName(const std::string& name, JournalName& parsed) {
     int sequence = 1;
     if (!rest.empty()) {
         if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || rest[1] < '1' || rest[1] > '9') return false;
-        const char* end = rest.data() + rest.size();
-        if (std::from_chars(rest.data() + 1, end, sequence).ptr != end) return false;
+        if (!ReadDecimal(rest.substr(1), sequence)) return false;
     }
     parsed.name = name;
     parsed.time = name.substr(0, kTimeLayout.size());
@@ -43,9 +34,11 @@ bool ReadJournalName(const std::string& name, JournalName& parsed) {
     return true;
 }
 
-std::vector<JournalName> JournalNamesLatestFirst(IJournalStore& store) {
+}  // namespace
+
+std::vector<JournalName> JournalNamesLatestFirst(const std::vector<std::string>& names) {
     std::vector<JournalName> journals;
-    for (const std::string& name : store.Names()) {
+    for (const std::string& name : names) {
         JournalName parsed;
         if (ReadJournalName(name, parsed)) journals.push_back(std::move(parsed));
     }
@@ -56,40 +49,9 @@ std::vector<JournalName> JournalNamesLatestFirst(IJournalStore& store) {
     return journals;
 }
 
-}  // namespace
-
 std::string JournalFileName(const LocalTime& t, int sequence) {
     std::string name = Format("%04d-%02d-%02d_%02d-%02d-%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     if (sequence > 1) name += Format("_%d", sequence);
     return name.append(kExtension);
 }
 
-std::FILE* CreateJournalFile(IJournalStore& store, const LocalTime& started, std::string& path) {
-    std::FILE* file = nullptr;
-    std::string name;
-    for (int sequence = 1; file == nullptr && sequence <= kMostPerSecond; ++sequence) {
-        bool taken = false;
-        name = JournalFileName(started, sequence);
-        file = store.Create(name, path, taken);
-        if (file == nullptr && !taken) return nullptr;
-    }
-    if (file == nullptr) return nullptr;
-
-    // The new journal stays even when a clock set back makes it look old.
-    std::size_t kept = 1;
-    for (const JournalName& journal : JournalNamesLatestFirst(store)) {
-        if (journal.name == name) continue;
-        if (kept < kJournalsKept) {
-            ++kept;
-        } else {
-            store.Remove(journal.name);
-        }
-    }
-    return file;
-}
-
-std::vector<std::string> JournalsLatestFirst(IJournalStore& store) {
-    std::vector<std::string> paths;
-    for (const JournalName& journal : JournalNamesLatestFirst(store)) paths.push_back(store.PathOf(journal.name));
-    return paths;
-}

@@ -3,65 +3,30 @@
 #include <algorithm>
 
 #include "Format.h"
-#include "JournalNames.h"
 #include "JournalFormat.h"
+#include "JournalKeeping.h"
+#include "JournalSettings.h"
 #include "JournalTexts.h"
 
 namespace jf = journal_format;
 
-namespace {
+Journal::Journal(IJournalStore& store) : m_store(store), m_inStore(true) {}
 
-void AppendSetting(std::string& out, const char* key, std::string_view value) {
-    out.append("\t").append(key).push_back('=');
-    jf::AppendEscaped(out, value);
-}
-
-void AppendFlag(std::string& out, const char* key, bool value) {
-    AppendSetting(out, key, std::string_view(value ? "1" : "0"));
-}
-
-std::string Header(const RunSettings& s, const LocalTime& started, const std::string& topDirectory) {
-    std::string text;
-    text.append(jf::kMagic).append("\t").append(jf::kVersion).push_back('\n');
-    text.append(jf::kStart).push_back('\t');
-    jf::AppendTime(text, started);
-    text.append("\n").append(jf::kPath).push_back('\t');
-    jf::AppendEscaped(text, topDirectory);
-    // The settings by the names of kadrix-cli's options.
-    text.append("\n").append(jf::kSettings);
-    AppendSetting(text, "name", s.m_strName);
-    AppendSetting(text, "start", std::to_string(s.m_nStart));
-    AppendSetting(text, "filter", s.m_strFilter);
-    AppendFlag(text, "recurse", s.m_bRecurse != 0);
-    AppendFlag(text, "like-directory", s.m_bNameLikeDirectory != 0);
-    AppendFlag(text, "continue-numbering", s.m_bInitEachDirectory == 0);
-    AppendFlag(text, "keep-taken", s.m_bRenameForSure == 0);
-    AppendFlag(text, "ask", s.m_bNoAsk == 0);
-    AppendSetting(text, "log", s.m_bLogging ? std::string_view(s.m_strLogFile) : std::string_view());
-    text.push_back('\n');
-    return text;
-}
-
-}  // namespace
-
-Journal::Journal(IJournalStore& store, IFileSystem* identities) : m_store(&store), m_identities(identities) {}
-
-Journal::Journal(std::string path, IFileSystem* identities)
-    : m_identities(identities), m_path(std::move(path)) {}
+Journal::Journal(IJournalStore& files, std::string path) : m_store(files), m_inStore(false), m_path(std::move(path)) {}
 
 Journal::~Journal() { Close(); }
 
 void Journal::Close() {
-    if (m_file != nullptr) std::fclose(m_file);
-    m_file = nullptr;
+    if (m_file != nullptr) m_file->Close();
+    m_file.reset();
 }
 
 bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory) {
     Close();
     m_trouble = Trouble::None;
     m_pendingSize = 0;
-    m_file = m_store != nullptr ? CreateJournalFile(*m_store, started, m_path) : std::fopen(m_path.c_str(), "w");
-    if (m_file == nullptr || !Write(Header(settings, started, topDirectory))) {
+    m_file = m_inStore ? CreateJournalFile(m_store, started, m_path) : m_store.OpenToWrite(m_path);
+    if (m_file == nullptr || !Write(JournalHeader(settings, started, topDirectory))) {
         Close();
         m_trouble = Trouble::NotCreated;
         return false;
@@ -72,11 +37,6 @@ bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const
 void Journal::Add(std::string_view directory, std::string_view oldName, std::string_view newName,
                   const FileIdentity& identity) {
     if (m_file == nullptr) return;
-    FileIdentity known = identity;
-    if (known == FileIdentity() && m_identities != nullptr) {
-        m_fullPath.assign(directory).append(oldName);
-        m_identities->Identify(m_fullPath, known);
-    }
     // Most records share their directory with the one before.
     if (directory != m_directory) {
         m_directory.assign(directory);
@@ -89,7 +49,7 @@ void Journal::Add(std::string_view directory, std::string_view oldName, std::str
                                     3 * (oldName.size() + newName.size()) + 4);
     char* out = std::copy(rename.begin(), rename.end(), begin);
     *out++ = '\t';
-    out = jf::PutIdentity(out, known);
+    out = jf::PutIdentity(out, identity);
     *out++ = '\t';
     out = std::copy(m_escapedDirectory.begin(), m_escapedDirectory.end(), out);
     out = jf::PutEscaped(out, oldName);
@@ -127,14 +87,14 @@ bool Journal::End(const ScanTotals& totals, const LocalTime& ended) {
     m_pendingSize += end.size();
     const bool written = Write(std::string_view(m_pending.data(), m_pendingSize));
     m_pendingSize = 0;
-    const bool closed = m_file == nullptr || std::fclose(m_file) == 0;
-    m_file = nullptr;
+    const bool closed = m_file == nullptr || m_file->Close();
+    m_file.reset();
     if (written && !closed) m_trouble = Trouble::Incomplete;
     return written && closed;
 }
 
 bool Journal::Write(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), m_file) == text.size() && std::fflush(m_file) == 0) return true;
+    if (m_file->Write(text)) return true;
     // A journal with a gap would hide the renames after it; it ends here.
     Close();
     m_trouble = Trouble::Incomplete;
@@ -143,6 +103,6 @@ bool Journal::Write(std::string_view text) {
 
 std::string Journal::FailureMessage() const {
     if (m_trouble == Trouble::Incomplete) return Format(texts::kJournalIncomplete, m_path.c_str());
-    const std::string where = !m_path.empty() ? m_path : m_store != nullptr ? m_store->Directory() : std::string();
+    const std::string where = !m_path.empty() ? m_path : m_store.Directory();
     return Format(texts::kJournalNotCreated, where.c_str());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "JournalStore.h"
 #include "RunHost.h"
 
 struct JournalRecord {
@@ -25,15 +26,6 @@ struct JournalContents {
 
 enum class JournalReadResult { Read, Unreadable, NotAJournal };
 
-// A last line without its line break was never written in full and is left out.
-JournalReadResult ReadJournal(const std::string& path, JournalContents& contents);
-
-struct UndoCounts {
-    int undone = 0;
-    int left = 0;
-    int failed = 0;
-};
-
-// Appends the UNDONE record; false when it cannot be written.
-bool MarkJournalUndone(const std::string& path, const JournalContents& contents, const LocalTime& when,
-                       const UndoCounts& counts);
+// Reads the journal at path through the store. A last line without its line
+// break was never written in full and is left out.
+JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents);

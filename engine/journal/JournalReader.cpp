@@ -1,9 +1,10 @@
-#include "JournalFile.h"
+#include "JournalReader.h"
 
-#include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "JournalFormat.h"
+#include "Numbers.h"
 
 namespace jf = journal_format;
 
@@ -33,25 +34,21 @@ bool CountField(const Fields& fields, std::string_view key, int& value) {
     for (std::size_t i = 2; i < fields.count; ++i) {
         const std::string_view field = fields.at[i];
         if (field.size() <= key.size() || field.compare(0, key.size(), key) != 0 || field[key.size()] != '=') continue;
-        value = 0;
-        for (char c : field.substr(key.size() + 1)) {
-            if (c < '0' || c > '9' || value > 200000000) return false;
-            value = value * 10 + (c - '0');
-        }
-        return true;
+        // A count of a run: digits within the range of int.
+        const std::string_view digits = field.substr(key.size() + 1);
+        return !digits.empty() && digits[0] != '-' && ReadDecimal(digits, value);
     }
     return false;
 }
 
-bool ReadWhole(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+bool ReadWhole(IJournalStore& files, const std::string& path, std::string& text) {
+    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
     if (file == nullptr) return false;
     char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    long long got;
+    while ((got = file->Read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    file->Close();
+    return got == 0;
 }
 
 void ReadLine(std::string_view line, JournalContents& contents) {
@@ -78,10 +75,10 @@ void ReadLine(std::string_view line, JournalContents& contents) {
 
 }  // namespace
 
-JournalReadResult ReadJournal(const std::string& path, JournalContents& contents) {
+JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents) {
     contents = JournalContents();
     std::string text;
-    if (!ReadWhole(path, text)) return JournalReadResult::Unreadable;
+    if (!ReadWhole(files, path, text)) return JournalReadResult::Unreadable;
 
     const std::string magic = std::string(jf::kMagic) + '\t' + jf::kVersion;
     bool first = true;
@@ -100,22 +97,4 @@ JournalReadResult ReadJournal(const std::string& path, JournalContents& contents
     if (first) return JournalReadResult::NotAJournal;
     contents.endsWithLineBreak = from == text.size();
     return JournalReadResult::Read;
-}
-
-bool MarkJournalUndone(const std::string& path, const JournalContents& contents, const LocalTime& when,
-                       const UndoCounts& counts) {
-    std::string line;
-    // A record cut short must neither swallow the mark nor become whole: a
-    // lone '%' at its end is no escape, so the line no longer reads as one.
-    if (!contents.endsWithLineBreak) line.append("%\n");
-    line.append(jf::kUndone).push_back('\t');
-    jf::AppendTime(line, when);
-    line.append("\tundone=").append(std::to_string(counts.undone));
-    line.append("\tleft=").append(std::to_string(counts.left));
-    line.append("\tfailed=").append(std::to_string(counts.failed)).push_back('\n');
-
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (file == nullptr) return false;
-    const bool written = std::fputs(line.c_str(), file) >= 0;
-    return std::fclose(file) == 0 && written;
 }

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "FileSystem.h"
-#include "JournalFile.h"
+#include "JournalMark.h"
+#include "JournalReader.h"
 #include "JournalStore.h"
 #include "RunHost.h"
 
@@ -25,7 +26,8 @@ struct UndoOutcome {
 
 // Reverses a run from its journal, last rename first: NEW goes back to OLD
 // only when NEW is still the file that was renamed and OLD is free. Every
-// record gets a line in the protocol; the journal is marked as undone. The
-// store may be null when a journal is named.
-UndoOutcome UndoRun(const UndoRequest& request, IJournalStore* store, IFileSystem& fileSystem, IRunHost& host,
+// record gets a line in the protocol; the journal is marked as undone. Every
+// file is reached through the directory object of its record's directory;
+// journals, also one named, are read and marked through the store.
+UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem, IRunHost& host,
                     IClock& clock);

@@ -31,12 +31,12 @@ inline constexpr char kJournalNotMarked[] =
 // The undo's status and protocol lines.
 inline constexpr char kStatusUndoing[] = "Undoing...";
 inline constexpr char kUndoJournalLine[] = "JOURNAL: %s";
-inline constexpr char kUndone[] = "\t%04d - UNDONE:  %s -> %s";
-inline constexpr char kLeftGone[] = "\t%04d - LEFT:  %s -> %s (gone)";
-inline constexpr char kLeftAnotherFile[] = "\t%04d - LEFT:  %s -> %s (another file now)";
-inline constexpr char kLeftOldNameTaken[] = "\t%04d - LEFT:  %s -> %s (old name taken)";
-inline constexpr char kLeftNotRenamed[] = "\t%04d - LEFT:  %s -> %s (has its old name)";
-inline constexpr char kUndoError[] = "\t%04d - ERROR:  %s -> %s";
+inline constexpr char kUndone[] = "\t%04lld - UNDONE:  %s -> %s";
+inline constexpr char kLeftGone[] = "\t%04lld - LEFT:  %s -> %s (gone)";
+inline constexpr char kLeftAnotherFile[] = "\t%04lld - LEFT:  %s -> %s (another file now)";
+inline constexpr char kLeftOldNameTaken[] = "\t%04lld - LEFT:  %s -> %s (old name taken)";
+inline constexpr char kLeftNotRenamed[] = "\t%04lld - LEFT:  %s -> %s (has its old name)";
+inline constexpr char kUndoError[] = "\t%04lld - ERROR:  %s -> %s";
 inline constexpr char kUndoneFiles[] = "UNDONE FILES: %d";
 inline constexpr char kLeftFiles[] = "LEFT FILES: %d";
 

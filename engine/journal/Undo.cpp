@@ -1,10 +1,14 @@
 #include "Undo.h"
 
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "DisplayText.h"
 #include "Format.h"
-#include "JournalNames.h"
+#include "JournalKeeping.h"
+#include "JournalMark.h"
+#include "LineFormat.h"
 #include "JournalTexts.h"
 #include "PathRules.h"
 #include "Texts.h"
@@ -18,25 +22,51 @@ std::string NothingInRun(bool undone, const LocalTime& t) {
                   : Format(texts::kNoRenames, t.day, t.month, t.year, t.hour, t.minute, t.second);
 }
 
-// The file system as the undo sees it. A simulated undo notes its renames
-// instead of making them, so that a later record sees a name it freed.
+// A full path split where its directory ends: directory + name.
+struct SplitRecordPath {
+    std::string_view directory;  // up to and including its last separator
+    std::string name;            // with its zero, as a directory takes it
+};
+
+SplitRecordPath SplitAtDirectory(const std::string& path, const PathRules& rules) {
+    const PathParts parts = SplitPath(path, rules);
+    const std::size_t length = parts.drive.size() + parts.directory.size();
+    return {std::string_view(path).substr(0, length), path.substr(length)};
+}
+
+// The files of one directory as the undo sees them, through the directory
+// object: the records of a directory come together, so each is opened once.
+// A simulated undo notes its renames instead of making them, so that a later
+// record sees a name it freed.
 class UndoFiles {
 public:
     UndoFiles(IFileSystem& fileSystem, bool simulate) : m_fileSystem(fileSystem), m_simulate(simulate) {}
 
-    bool Identify(const std::string& path, FileIdentity& identity) {
+    // Makes this directory the one the next calls go to.
+    void Enter(std::string_view directory) {
+        if (m_opened && directory == m_directoryPath) return;
+        m_directoryPath.assign(directory);
+        m_directory = m_fileSystem.OpenDirectory(std::string(DirectoryPathOf(m_directoryPath)));
+        m_opened = true;
+    }
+
+    bool Identify(const std::string& name, FileIdentity& identity) {
         if (m_simulate) {
-            const auto noted = m_noted.find(Key(path));
+            const auto noted = m_noted.find(Key(name));
             if (noted != m_noted.end()) {
                 identity = noted->second.identity;
                 return noted->second.exists;
             }
         }
-        return m_fileSystem.Identify(path, identity);
+        return m_directory != nullptr && m_directory->Identify(name.c_str(), identity);
     }
 
     RenameResult Rename(const std::string& from, const std::string& to) {
-        if (!m_simulate) return m_fileSystem.Rename(from, to);
+        if (m_directory == nullptr) return RenameResult::Failed;
+        if (!m_simulate) {
+            std::string reason;
+            return m_directory->Rename(from.c_str(), to.c_str(), reason);
+        }
         FileIdentity identity;
         if (Identify(to, identity)) return RenameResult::TargetExists;
         if (!Identify(from, identity)) return RenameResult::Failed;
@@ -51,29 +81,42 @@ private:
         FileIdentity identity;
     };
 
-    std::string Key(const std::string& path) const {
+    // A name's key within the whole tree.
+    std::string Key(const std::string& name) const {
         std::string key;
-        m_fileSystem.NameKey(path, key);
+        m_fileSystem.NameKey(m_directoryPath + name, key);
         return key;
     }
 
     IFileSystem& m_fileSystem;
     bool m_simulate;
+    std::string m_directoryPath;
+    std::unique_ptr<IDirectory> m_directory;  // null: it could not be opened
+    bool m_opened = false;
     std::unordered_map<std::string, Noted> m_noted;
 };
 
 enum class Verdict { Undone, Gone, AnotherFile, OldNameTaken, NotRenamed, Failed };
 
-Verdict UndoRecord(UndoFiles& files, const JournalRecord& record) {
+// A record's names within the directory its new name lies in.
+struct RecordNames {
+    SplitRecordPath from;  // the new name, to be renamed back
+    SplitRecordPath to;    // the old name
+};
+
+Verdict UndoRecord(UndoFiles& files, const JournalRecord& record, const RecordNames& names) {
+    // A run renames a file within its directory, and so does its undo.
+    if (names.from.directory != names.to.directory) return Verdict::Failed;
+    files.Enter(names.from.directory);
     FileIdentity found;
-    if (!files.Identify(record.newPath, found)) {
+    if (!files.Identify(names.from.name, found)) {
         // A record is written before its rename: the rename may never have come.
-        const bool atOldName = files.Identify(record.oldPath, found) && found == record.identity;
+        const bool atOldName = files.Identify(names.to.name, found) && found == record.identity;
         return atOldName ? Verdict::NotRenamed : Verdict::Gone;
     }
     if (found != record.identity) return Verdict::AnotherFile;
-    if (files.Identify(record.oldPath, found)) return Verdict::OldNameTaken;
-    switch (files.Rename(record.newPath, record.oldPath)) {
+    if (files.Identify(names.to.name, found)) return Verdict::OldNameTaken;
+    switch (files.Rename(names.from.name, names.to.name)) {
     case RenameResult::Done: return Verdict::Undone;
     case RenameResult::TargetExists: return Verdict::OldNameTaken;
     case RenameResult::Failed: break;
@@ -81,22 +124,17 @@ Verdict UndoRecord(UndoFiles& files, const JournalRecord& record) {
     return Verdict::Failed;
 }
 
-std::string LineFor(Verdict verdict, int number, const char* newName, const char* oldName) {
+void FormatRecordLine(std::string& line, Verdict verdict, long long number, std::string_view newName,
+                      std::string_view oldName) {
     switch (verdict) {
-    case Verdict::Undone: return Format(texts::kUndone, number, newName, oldName);
-    case Verdict::Gone: return Format(texts::kLeftGone, number, newName, oldName);
-    case Verdict::AnotherFile: return Format(texts::kLeftAnotherFile, number, newName, oldName);
-    case Verdict::OldNameTaken: return Format(texts::kLeftOldNameTaken, number, newName, oldName);
-    case Verdict::NotRenamed: return Format(texts::kLeftNotRenamed, number, newName, oldName);
+    case Verdict::Undone: return FormatLine<texts::kUndone>(line, number, newName, oldName);
+    case Verdict::Gone: return FormatLine<texts::kLeftGone>(line, number, newName, oldName);
+    case Verdict::AnotherFile: return FormatLine<texts::kLeftAnotherFile>(line, number, newName, oldName);
+    case Verdict::OldNameTaken: return FormatLine<texts::kLeftOldNameTaken>(line, number, newName, oldName);
+    case Verdict::NotRenamed: return FormatLine<texts::kLeftNotRenamed>(line, number, newName, oldName);
     case Verdict::Failed: break;
     }
-    return Format(texts::kUndoError, number, newName, oldName);
-}
-
-// The directory a full path lies in, up to and including its last separator.
-std::size_t DirectoryLength(const std::string& path, const PathRules& rules) {
-    const PathParts parts = SplitPath(path, rules);
-    return parts.drive.size() + parts.directory.size();
+    FormatLine<texts::kUndoError>(line, number, newName, oldName);
 }
 
 class Undoer {
@@ -108,20 +146,22 @@ public:
     bool UndoRecords(const JournalContents& journal, UndoCounts& counts);
 
 private:
-    void Report(int number, Verdict verdict, const JournalRecord& record);
+    void Report(long long number, Verdict verdict, const JournalRecord& record, const RecordNames& names);
 
     const PathRules& m_rules;
     IRunHost& m_host;
     UndoFiles m_files;
     std::string m_directory;  // of the records reported last
+    std::string m_line;
 };
 
 bool Undoer::UndoRecords(const JournalContents& journal, UndoCounts& counts) {
     long long handled = 0;
     for (std::size_t i = journal.records.size(); i-- > 0;) {
         const JournalRecord& record = journal.records[i];
-        const Verdict verdict = UndoRecord(m_files, record);
-        Report(static_cast<int>(i + 1), verdict, record);
+        const RecordNames names{SplitAtDirectory(record.newPath, m_rules), SplitAtDirectory(record.oldPath, m_rules)};
+        const Verdict verdict = UndoRecord(m_files, record, names);
+        Report(static_cast<long long>(i + 1), verdict, record, names);
         if (verdict == Verdict::Undone) {
             ++counts.undone;
         } else if (verdict == Verdict::Failed) {
@@ -135,21 +175,20 @@ bool Undoer::UndoRecords(const JournalContents& journal, UndoCounts& counts) {
     return true;
 }
 
-void Undoer::Report(int number, Verdict verdict, const JournalRecord& record) {
-    const std::size_t newLength = DirectoryLength(record.newPath, m_rules);
-    const std::size_t oldLength = DirectoryLength(record.oldPath, m_rules);
-    if (record.newPath.compare(0, newLength, m_directory) != 0 || m_directory.size() != newLength) {
-        m_directory = record.newPath.substr(0, newLength);
+void Undoer::Report(long long number, Verdict verdict, const JournalRecord& record, const RecordNames& names) {
+    if (names.from.directory != m_directory) {
+        m_directory.assign(names.from.directory);
         m_host.AppendLine("", true);
         const std::string shown = Displayed(DirectoryPathOf(m_directory), m_rules);
         m_host.AppendLine(Format(texts::kHeaderPath, shown.c_str()), true);
         m_host.AppendLine("", true);
     }
     // A renamed file stays in its directory; a record that says otherwise shows the whole old path.
-    const bool sameDirectory = oldLength == newLength && record.oldPath.compare(0, oldLength, m_directory) == 0;
-    const std::string oldShown = Displayed(sameDirectory ? record.oldPath.substr(oldLength) : record.oldPath, m_rules);
-    const std::string newShown = Displayed(record.newPath.substr(newLength), m_rules);
-    m_host.AppendLine(LineFor(verdict, number, newShown.c_str(), oldShown.c_str()), true);
+    const bool sameDirectory = names.to.directory == names.from.directory;
+    const std::string oldShown = Displayed(sameDirectory ? names.to.name : record.oldPath, m_rules);
+    const std::string newShown = Displayed(names.from.name, m_rules);
+    FormatRecordLine(m_line, verdict, number, newShown, oldShown);
+    m_host.AppendLine(m_line, true);
 }
 
 // Whether the run renamed anything. A run that was killed has no count:
@@ -159,10 +198,10 @@ bool HasRenames(const JournalContents& journal) {
 }
 
 // The journal to undo, or false after saying why there is none.
-bool FindJournal(const UndoRequest& request, IJournalStore* store, IRunHost& host, UndoOutcome& outcome,
+bool FindJournal(const UndoRequest& request, IJournalStore& store, IRunHost& host, UndoOutcome& outcome,
                  JournalContents& contents) {
     if (!request.journal.empty()) {
-        switch (ReadJournal(request.journal, contents)) {
+        switch (ReadJournal(store, request.journal, contents)) {
         case JournalReadResult::Unreadable:
             Warn(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
             outcome.unreadable = true;
@@ -181,14 +220,12 @@ bool FindJournal(const UndoRequest& request, IJournalStore* store, IRunHost& hos
         outcome.journal = request.journal;
         return true;
     }
-    if (store != nullptr) {
-        for (const std::string& path : JournalsLatestFirst(*store)) {
-            if (ReadJournal(path, contents) != JournalReadResult::Read) continue;
-            // A run that renamed nothing has nothing to give back.
-            if (contents.undone || !HasRenames(contents)) continue;
-            outcome.journal = path;
-            return true;
-        }
+    for (const std::string& path : JournalsLatestFirst(store)) {
+        if (ReadJournal(store, path, contents) != JournalReadResult::Read) continue;
+        // A run that renamed nothing has nothing to give back.
+        if (contents.undone || !HasRenames(contents)) continue;
+        outcome.journal = path;
+        return true;
     }
     Warn(host, texts::kNothingToUndo);
     outcome.nothingToUndo = true;
@@ -207,7 +244,7 @@ bool Confirmed(IRunHost& host, const JournalContents& journal) {
 
 }  // namespace
 
-UndoOutcome UndoRun(const UndoRequest& request, IJournalStore* store, IFileSystem& fileSystem, IRunHost& host,
+UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem, IRunHost& host,
                     IClock& clock) {
     host.SetStatus(texts::kStatusUndoing);
     host.ClearProtocol();
@@ -233,7 +270,7 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore* store, IFileSyste
     // A file that could not go back (in use, say) leaves the journal open:
     // another undo tries it again and finds the others under their old names.
     if (outcome.completed && !request.simulate && outcome.counts.failed == 0 &&
-        !MarkJournalUndone(outcome.journal, journal, clock.Now(), outcome.counts)) {
+        !MarkJournalUndone(store, outcome.journal, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));
         outcome.markFailed = true;
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "JournalStore.h"
+
+// A journal file of the tests, on a C stream: each write is flushed at once.
+class StdioJournalFile : public IJournalFile {
+public:
+    explicit StdioJournalFile(std::FILE* file) : m_file(file) {}
+    ~StdioJournalFile() override { Close(); }
+    StdioJournalFile(const StdioJournalFile&) = delete;
+    StdioJournalFile& operator=(const StdioJournalFile&) = delete;
+
+    // The file at path, opened with fopen's mode; null when it cannot be opened.
+    static std::unique_ptr<IJournalFile> Open(const std::string& path, const char* mode) {
+        std::FILE* file = std::fopen(path.c_str(), mode);
+        return file != nullptr ? std::make_unique<StdioJournalFile>(file) : nullptr;
+    }
+
+    bool Write(std::string_view text) override {
+        return m_file != nullptr && std::fwrite(text.data(), 1, text.size(), m_file) == text.size() &&
+               std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+    }
+    long long Read(char* buffer, std::size_t size) override {
+        if (m_file == nullptr) return -1;
+        const std::size_t got = std::fread(buffer, 1, size, m_file);
+        return got == 0 && std::ferror(m_file) != 0 ? -1 : static_cast<long long>(got);
+    }
+    bool Close() override {
+        if (m_file == nullptr) return true;
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        return std::fclose(file) == 0;
+    }
+
+private:
+    std::FILE* m_file;
+};
