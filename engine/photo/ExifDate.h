@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "PhotoDate.h"
+
+namespace photo {
+
+// An Exif date and time, "YYYY:MM:DD HH:MM:SS": the value's 20 bytes with
+// their closing zero, or 19 bytes without it. False for any other layout and
+// for a moment no calendar has (month 13, 30 February, "0000:00:00 ...",
+// blanks); date is then left as it was.
+bool ParseExifDateTime(std::string_view value, PhotoDate& date);
+
+// Sub-second digits ("5", "123") as the nanoseconds of the fraction they
+// write; blanks around them and zero bytes after them are allowed. False when
+// there is no digit or anything else stands beside them.
+bool ParseSubSeconds(std::string_view value, int& nanosecond);
+
+}  // namespace photo

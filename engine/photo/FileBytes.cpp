@@ -1,0 +1,54 @@
+#include "FileBytes.h"
+
+#include <algorithm>
+
+namespace photo {
+
+FileBytes::FileBytes(IByteSource& file) : m_file(file), m_size(file.Size()) {
+    m_head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_size, kHeadSize)));
+    const std::size_t got = ReadFully(0, m_head.data(), m_head.size());
+    if (got < m_head.size()) {
+        // The file is shorter than reported: believe the bytes.
+        m_head.resize(got);
+        m_size = got;
+    }
+}
+
+std::size_t FileBytes::Available(std::uint64_t offset, std::size_t limit) const {
+    if (offset >= m_size) return 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(m_size - offset, limit));
+}
+
+const std::uint8_t* FileBytes::View(std::uint64_t offset, std::size_t size) {
+    static const std::uint8_t kNothing = 0;
+    if (size > kViewLimit || offset > m_size || size > m_size - offset) return nullptr;
+    if (size == 0) return &kNothing;
+    if (size <= m_head.size() && offset <= m_head.size() - size) return m_head.data() + offset;
+    if (offset >= m_windowOffset && offset - m_windowOffset <= m_windowSize &&
+        size <= m_windowSize - (offset - m_windowOffset))
+        return m_window.data() + (offset - m_windowOffset);
+    if (m_window.empty()) m_window.resize(kViewLimit);
+    const std::size_t readSize = std::max(size, Available(offset, kReadAhead));
+    m_windowOffset = offset;
+    m_windowSize = ReadFully(offset, m_window.data(), readSize);
+    return m_windowSize >= size ? m_window.data() : nullptr;
+}
+
+bool FileBytes::Block(std::uint64_t offset, std::uint64_t size, TiffBlock& block) const {
+    if (offset >= m_size) return false;
+    block.offset = offset;
+    block.size = std::min(size, m_size - offset);
+    return true;
+}
+
+std::size_t FileBytes::ReadFully(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t read = m_file.ReadAt(offset + got, buffer + got, size - got);
+        if (read == 0 || read > size - got) break;
+        got += read;
+    }
+    return got;
+}
+
+}  // namespace photo
