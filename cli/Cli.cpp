@@ -23,7 +23,9 @@ int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams
         outcome.unreadable = true;
     }
     host.Finish();
-    if (outcome.counts.failed > 0 || outcome.unreadable || outcome.markFailed || host.ProtocolIncomplete()) {
+    if (outcome.counts.failed > 0 || outcome.unreadable || outcome.inUse || outcome.markFailed ||
+        outcome.topDirectoryGone ||
+        host.ProtocolIncomplete()) {
         return kExitTrouble;
     }
     return outcome.completed ? kExitCompleted : kExitCancelled;

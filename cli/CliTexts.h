@@ -23,7 +23,8 @@ inline constexpr char kUsage[] =
     "  -n, --dry-run             show what would be done, rename nothing\n"
     "  -l, --log=FILE            append the run to the log FILE\n"
     "      --journal=FILE        write the run's journal to FILE instead of the\n"
-    "                              journal directory\n"
+    "                              journal directory: a new or empty file, or a\n"
+    "                              journal, which it replaces\n"
     "      --no-journal          write no journal\n"
     "      --undo[=JOURNAL]      undo the latest run not yet undone, or the run of\n"
     "                              JOURNAL, instead of a run; with -n show what it\n"
@@ -40,10 +41,14 @@ inline constexpr char kUsage[] =
     "directory, which keeps the latest 20; an undo renames each file back only\n"
     "when it is still the file that was renamed and its old name is free.\n"
     "Exit status: 0 when every rename succeeded, 1 when a file could not be\n"
-    "renamed, a directory could not be listed, or the log, the journal or the\n"
-    "protocol could not be written in full, 2 when the run was cancelled or\n"
-    "stopped or the command line was wrong. For an undo: 1 also when the journal\n"
-    "could not be read or marked, 2 also when there was nothing to undo.\n";
+    "renamed, a directory could not be listed, the log could not be opened or\n"
+    "written in full, the journal could not be made or written in full (a run\n"
+    "then stops before a rename without its record), or the protocol could not\n"
+    "be written in full, 2 when the run was cancelled or stopped or the command\n"
+    "line was wrong. For an undo: 1 also when a file could not be renamed back,\n"
+    "a directory of the run could not be reached, its top directory is gone or\n"
+    "another one, or the journal could not be read or marked, 2 also when there\n"
+    "was nothing to undo.\n";
 
 inline constexpr char kVersion[] = "kadrix-cli %s\n";
 

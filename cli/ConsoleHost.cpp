@@ -49,7 +49,8 @@ BoxAnswer ConsoleHost::ShowMessage(const std::string& text, const std::string&, 
     if (kind == BoxKind::Question && StopRequested()) return BoxAnswer::No;
     WriteMessage(text);
     if (kind != BoxKind::Question) return BoxAnswer::Ok;
-    const bool yes = IsYes(ReadLine());
+    std::string answer;
+    const bool yes = ReadAnswer(answer) && IsYes(answer);
     // Ctrl+C while the answer was awaited takes it back.
     return yes && !StopRequested() ? BoxAnswer::Yes : BoxAnswer::No;
 }
@@ -82,15 +83,31 @@ void ConsoleHost::NoteOutputFailure() {
     m_outError = errno;
 }
 
-std::string ConsoleHost::ReadLine() {
-    std::string line;
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, m_in) != nullptr) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') break;
+bool ConsoleHost::ReadAnswer(std::string& answer) {
+    answer.clear();
+    if (m_inputSpent) return false;
+    int c;
+    while ((c = std::getc(m_in)) != EOF && c != '\n') {
+        if (answer.size() == kLongestAnswer) {
+            SkipRestOfLine(answer.size() + 1);
+            return false;
+        }
+        answer.push_back(static_cast<char>(c));
     }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return line;
+    // A read error may have cut the line short; the end of the input ends the last line.
+    if (std::ferror(m_in)) {
+        m_inputSpent = true;
+        return false;
+    }
+    while (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    return c == '\n' || !answer.empty();
+}
+
+void ConsoleHost::SkipRestOfLine(std::size_t read) {
+    int c = 0;
+    while (read < kLongestLine && (c = std::getc(m_in)) != EOF && c != '\n') ++read;
+    // No line break within reach: what comes is no answer, to this or a later question.
+    if (c != '\n') m_inputSpent = true;
 }
 
 bool ConsoleHost::IsYes(std::string_view answer) {

@@ -11,8 +11,8 @@
 
 // The dialog's side of a run on a console: the protocol list is standard
 // output, a message box is its text on standard error, a question reads its
-// answer from one line of standard input, the status line comes last. On a
-// terminal, standard error also shows a progress line.
+// answer from one short line of standard input, the status line comes last.
+// On a terminal, standard error also shows a progress line.
 //
 // Output that goes away (a closed pipe, a full disk) ends the protocol on
 // standard output, never the run; Finish says so, and ProtocolIncomplete
@@ -49,6 +49,10 @@ public:
     // "y", "yes", "j" or "ja", in any case.
     static bool IsYes(std::string_view answer);
 
+    // The bytes of an answer's line, at most, and of a line passed over.
+    static constexpr std::size_t kLongestAnswer = 64;
+    static constexpr std::size_t kLongestLine = 4096;
+
 private:
     // Protocol lines on the terminal of the progress line reach it in batches,
     // each once the progress line is cleared. A batch is smaller than any
@@ -56,7 +60,15 @@ private:
     static constexpr std::size_t kTerminalBatch = 4096;
     void MakeRoomOnTerminal(std::size_t bytes);
 
-    std::string ReadLine();
+    // An answer is one short line: its bytes as they are (a zero byte too),
+    // without the line break and a CR before it. False, and the answer is
+    // No, at the end of the input, on a read error, and for a line longer
+    // than kLongestAnswer; the rest of that line is passed over up to
+    // kLongestLine, so that it cannot answer the next question. Where it is
+    // longer still, or the input failed, the input is spent: every later
+    // question is No, and nothing more is read.
+    bool ReadAnswer(std::string& answer);
+    void SkipRestOfLine(std::size_t read);
     void FlushOutput();
     void NoteOutputFailure();
     // Text and a line break on standard error, in place of the progress line.
@@ -70,6 +82,7 @@ private:
     std::optional<ProgressLine> m_progress;  // when standard error is a terminal
     bool m_sharedTerminal = false;           // standard output shows on it too
     std::size_t m_unflushedBytes = 0;        // of the protocol, since the last flush
+    bool m_inputSpent = false;               // see ReadAnswer
     bool m_outFailed = false;
     int m_outError = 0;  // errno of the failed write
 };

@@ -12,16 +12,19 @@
 
 // Names and paths are bytes in the platform's code (see Texts.h).
 
-// What tells one file from another beyond its name, as the listing delivered
-// it: POSIX gives device and inode (third part 0); Windows gives size,
-// creation and last-write time. All zero when unknown.
+// What tells one file from another beyond its name. A listing gives what it
+// can cheaply: POSIX device and inode, Windows size, creation and last-write
+// time. IDirectory::Identify gives one that a file made later under the same
+// name cannot have: POSIX adds the birth time where the file system keeps
+// one, else size and last-write time. All zero when unknown.
 struct FileIdentity {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     std::uint64_t third = 0;
-    bool IsKnown() const { return first != 0 || second != 0 || third != 0; }
+    std::uint64_t fourth = 0;
+    bool IsKnown() const { return first != 0 || second != 0 || third != 0 || fourth != 0; }
     bool operator==(const FileIdentity& other) const {
-        return first == other.first && second == other.second && third == other.third;
+        return first == other.first && second == other.second && third == other.third && fourth == other.fourth;
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
@@ -65,9 +68,13 @@ public:
     // platform's own units and against its own limits.
     virtual bool Fits(std::string_view name) const = 0;
 
-    // The identity of the entry of this name, as a listing would give it;
-    // false when there is none. A link is not followed.
+    // The identity of the entry of this name (see FileIdentity); false when
+    // there is none. A link is not followed.
     virtual bool Identify(const char* name, FileIdentity& identity) = 0;
+
+    // The directory's own identity, which renames in it do not change; all
+    // zero when it cannot be told.
+    virtual FileIdentity Identity() = 0;
 
     // Renames within the directory without ever replacing an existing entry;
     // the names end with their zero, as the system takes them. On Failed,

@@ -19,6 +19,10 @@ void Protocol::WriteLog(const std::string& text) {
     if (std::fputs(text.c_str(), m_log) == EOF) m_logFailed = true;
 }
 
+void Protocol::FlushLog() {
+    if (m_log != nullptr && std::fflush(m_log) != 0) m_logFailed = true;
+}
+
 void Protocol::WriteLogLine(const std::string& line) {
     if (m_log == nullptr) return;
     if (std::fputs(line.c_str(), m_log) == EOF || std::fputc('\n', m_log) == EOF || std::fflush(m_log) != 0) {

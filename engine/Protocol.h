@@ -14,7 +14,8 @@ struct ScanTotals {
     int failedFiles = 0;          // files with an ERROR line
     int unlistedDirectories = 0;  // directories that could not be listed
     long long filesHandled = 0;   // files with a KEEP, DONE or ERROR line
-    bool stopped = false;         // the host asked to stop
+    bool stopped = false;         // the host asked to stop, or the journal failed
+    bool journalFailed = false;   // the journal could not be written: the run stopped
 };
 
 // Where a run reports: the dialog's protocol list and the optional log file.
@@ -35,6 +36,7 @@ public:
 
     // Writes text as it stands; dropped while the log is closed.
     void WriteLog(const std::string& text);
+    void FlushLog();
     // Writes one result line and its line break, and flushes it, so that a run
     // that dies halfway still leaves a log of what happened to which file.
     void WriteLogLine(const std::string& line);

@@ -36,6 +36,9 @@ void WriteLogHeader(Protocol& protocol, const RunSettings& settings, const PathR
     protocol.WriteLog(Format(texts::kLogPath, Displayed(settings.m_strPath, rules).c_str()));
     protocol.WriteLog(Format(texts::kLogStartNumber, start));
     protocol.WriteLog(settings.m_bSimulate ? texts::kLogDemonstration : texts::kLogNoDemonstration);
+    // On the disk now: a journal named like the log then finds a file that is
+    // no journal, and refuses it.
+    protocol.FlushLog();
 }
 
 void WriteLogFooter(Protocol& protocol, const ScanTotals& totals, const LocalTime& t) {
@@ -56,6 +59,8 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     Protocol protocol(host);
 
     if (settings.m_bSimulate) protocol.AppendAndSelect(texts::kDemonstration);
+    bool logNotOpened = false;
+    bool journalNotBegun = false;
     const PathRules& rules = fileSystem.Rules();
     const std::string logFile = Displayed(settings.m_strLogFile, rules);
     if (settings.m_bLogging) {
@@ -71,6 +76,7 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
             WriteLogHeader(protocol, settings, rules, started, start);
         } else {
             Warn(host, Format(texts::kLogNotOpened, logFile.c_str()));
+            logNotOpened = true;
         }
     }
 
@@ -83,9 +89,11 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     // however the run was started; as given when it cannot be opened.
     const std::string topPath =
         top != nullptr ? std::string(DirectoryPathOf(top->NamePrefix())) : settings.m_strPath;
-    if (journal != nullptr && !journal->Begin(settings, started, topPath)) {
+    if (journal != nullptr && !journal->Begin(settings, started, topPath,
+                                              top != nullptr ? top->Identity() : FileIdentity())) {
         Warn(host, journal->FailureMessage());
         journal = nullptr;
+        journalNotBegun = true;
     }
     ScanEnvironment env{settings, fileSystem, host, journal};
     ScanOpenedDirectory(env, top.get(), settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0,
@@ -103,14 +111,15 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     }
     RunOutcome outcome;
     outcome.completed = true;
-    outcome.stopped = totals.stopped;
+    // A run the journal stopped did not stop at the user's word.
+    outcome.stopped = totals.stopped && !totals.journalFailed;
     outcome.totals = totals;
-    if (!protocol.LogComplete()) {
-        Warn(host, Format(texts::kLogIncomplete, logFile.c_str()));
-        outcome.logIncomplete = true;
-    }
+    // A log that never opened was not written in full either.
+    if (!protocol.LogComplete() && !logNotOpened) Warn(host, Format(texts::kLogIncomplete, logFile.c_str()));
+    outcome.logIncomplete = !protocol.LogComplete() || logNotOpened;
+    outcome.journalIncomplete = journalNotBegun;
     if (journal != nullptr && !journal->End(totals, ended)) {
-        Warn(host, journal->FailureMessage());
+        Warn(host, totals.journalFailed ? journal->StoppedRunMessage() : journal->FailureMessage());
         outcome.journalIncomplete = true;
     }
     return outcome;

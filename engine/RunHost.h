@@ -17,6 +17,7 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int millisecond = 0;  // 0 to 999: orders the runs of one second
 };
 
 class IClock {
@@ -27,8 +28,9 @@ public:
 
 // How far a run is, for a progress display.
 struct RunProgress {
-    long long filesHandled = 0;  // files with a KEEP, DONE or ERROR line so far
+    long long filesHandled = 0;  // files with a KEEP, DONE or ERROR line so far (an undo: records)
     std::string_view directory;  // the directory being scanned
+    long long total = 0;         // of an undo: its records; 0 for a run, whose total is not known
 };
 
 // The dialog's side of a run. Texts are bytes in the platform's code (see Texts.h).

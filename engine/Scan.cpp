@@ -97,8 +97,10 @@ private:
     // Writes the prefix and the file's extension around room for this many digits.
     void LayOutNewName(const FileInHand& file, std::size_t digits);
 
-    // Plans the files from first on, from the run's counter as it stands.
-    void PlanBatch(std::size_t first, long long counter);
+    // Plans the files from first on, from the run's counter as it stands,
+    // and journals their renames; false when the journal failed, so that
+    // none of them may be made.
+    bool PlanBatch(std::size_t first, long long counter);
     void RollBack(std::size_t fromEntry);
     // Whether the journal holds this rename already, from a plan rolled back.
     bool RecordedAhead(std::size_t file, long long number) const;
@@ -274,16 +276,20 @@ Decision DirectoryScan::Renaming(const FileInHand& file, long long n) {
         return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
     }
     if (m_protocol.IsLog(file.listed.identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
+    if (m_env.journal != nullptr && m_env.journal->IsJournalFile(file.listed.identity)) {
+        return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnJournal};
+    }
     return {Decision::Kind::Rename, n, n + 1, nullptr};
 }
 
 void DirectoryScan::Record(const FileInHand& file, long long n) {
     if (m_env.journal == nullptr) return;
     ComposeNewName(file, n);
-    // Where the listing gave no identity, the directory is asked for one.
-    FileIdentity identity = file.listed.identity;
-    if (!identity.IsKnown()) m_directory.Identify(file.oldName.data(), identity);
-    m_env.journal->Add(m_directory.NamePrefix(), file.oldName, m_newName, identity);
+    // The identity a file made later under a freed inode cannot have, from
+    // the same call the undo asks.
+    FileIdentity identity;
+    if (!m_directory.Identify(file.oldName.data(), identity)) identity = file.listed.identity;
+    m_env.journal->Add(file.oldName, m_newName, identity);
 }
 
 Attempt DirectoryScan::Rename(const FileInHand& file, long long n) {
@@ -302,7 +308,7 @@ bool DirectoryScan::RecordedAhead(std::size_t file, long long number) const {
     return false;
 }
 
-void DirectoryScan::PlanBatch(std::size_t first, long long counter) {
+bool DirectoryScan::PlanBatch(std::size_t first, long long counter) {
     m_batch.clear();
     bool recorded = false;
     for (std::size_t i = first; i < m_list.files.size() && m_batch.size() < kBatchSize; ++i) {
@@ -320,7 +326,7 @@ void DirectoryScan::PlanBatch(std::size_t first, long long counter) {
         recorded = true;
     }
     m_recordedAhead.clear();
-    if (recorded && m_env.journal != nullptr) m_env.journal->Commit();
+    return !recorded || m_env.journal == nullptr || m_env.journal->Commit();
 }
 
 void DirectoryScan::RollBack(std::size_t fromEntry) {
@@ -360,7 +366,12 @@ Decision DirectoryScan::Settle(const FileInHand& file, Decision decision, Attemp
             return decision;
         }
         Record(file, decision.number);
-        if (m_env.journal != nullptr) m_env.journal->Commit();
+        if (m_env.journal != nullptr && !m_env.journal->Commit()) {
+            // No rename without its record: the run ends here.
+            EmitError(file, decision.number, texts::kReasonJournalFailed, totals);
+            totals.journalFailed = totals.stopped = true;
+            return decision;
+        }
         attempt = Rename(file, decision.number);
     }
 }
@@ -369,7 +380,11 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
     m_renamed = 0;
     m_view.Reserve(m_list.files.size());
     for (std::size_t next = 0; next < m_list.files.size() && !totals.stopped;) {
-        PlanBatch(next, counter);
+        if (!PlanBatch(next, counter)) {
+            // No rename without its record: the run ends before this batch.
+            totals.journalFailed = totals.stopped = true;
+            break;
+        }
         next = CarryOutBatch(counter, totals);
     }
     return m_renamed;
@@ -456,8 +471,13 @@ void DirectoryScan::ForgetFiles() {
 
 }  // namespace
 
-bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
-                         const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
+namespace {
+
+// One directory of the tree at this depth, by its name within its parent
+// (empty for the top), and on request its subdirectories.
+bool ScanInTree(ScanEnvironment& env, IDirectory* directory, const std::string& path, std::size_t depth,
+                std::string_view name, long long& counter, const std::string& prefix, bool recurse,
+                Protocol& protocol, ScanTotals& totals) {
     RunSettings& settings = env.settings;
     UpperCaseAsciiInPlace(settings.m_strFilter);
 
@@ -481,6 +501,7 @@ bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std:
 
     // Only now, so that an order that reads the files reads none the user said No to.
     scan->OrderFiles(env.order != nullptr ? *env.order : listingOrder);
+    if (env.journal != nullptr) env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(counter);
     env.host.ShowProgress({totals.filesHandled, path});
     const int renamed = scan->RenumberFiles(counter, totals);
@@ -501,9 +522,17 @@ bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std:
         if (settings.m_bInitEachDirectory) counter = settings.m_nStart;
         // Opened only now, through its parent: what is entered is what stands there now.
         const std::unique_ptr<IDirectory> opened = directory->OpenSubdirectory(subdirectory.name);
-        ScanOpenedDirectory(env, opened.get(), subPath, counter, subPrefix, true, protocol, totals);
+        ScanInTree(env, opened.get(), subPath, depth + 1, subdirectory.name, counter, subPrefix, true, protocol,
+                   totals);
     }
     return true;
+}
+
+}  // namespace
+
+bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
+                         const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
+    return ScanInTree(env, directory, path, 0, {}, counter, prefix, recurse, protocol, totals);
 }
 
 bool IsReservedBaseName(std::string_view baseName) {

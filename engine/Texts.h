@@ -48,6 +48,8 @@ inline constexpr char kError[] = "\t%04lld - ERROR:  %s -> %s";
 inline constexpr char kReasonNumberTooLarge[] = "Number too large";
 inline constexpr char kReasonNameTooLong[] = "File name too long";
 inline constexpr char kReasonOwnLog[] = "The run's own log file";
+inline constexpr char kReasonOwnJournal[] = "The run's own journal";
+inline constexpr char kReasonJournalFailed[] = "The journal could not be written";
 
 // The log file.
 inline constexpr char kLogStart[] =

@@ -2,7 +2,7 @@
 
 #include "RunHost.h"
 
-// The local date and time of the system clock.
+// The local date and time of the system clock, to the millisecond.
 class PosixClock : public IClock {
 public:
     LocalTime Now() override;

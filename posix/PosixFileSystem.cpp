@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,30 @@ bool IsDots(const char* name, std::size_t length) {
 
 FileIdentity IdentityOf(dev_t device, ino_t inode) {
     return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode), 0};
+}
+
+std::uint64_t Nanoseconds(const statx_timestamp& t) {
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec;
+}
+
+// Device and inode, and the birth time where the file system keeps one; a
+// file made later under a freed inode has a later birth. Without one, size
+// and last-write time stand in (withContent), so that only the same content
+// passes. Device and inode come from this one call in the run and the undo:
+// an overlay may give its directories another device than their files.
+bool IdentifyAt(int directoryFd, const char* name, int flags, bool withContent, FileIdentity& identity) {
+    struct statx st;
+    if (statx(directoryFd, name, flags, STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &st) != 0) return false;
+    identity = {};
+    identity.first = makedev(st.stx_dev_major, st.stx_dev_minor);
+    identity.second = st.stx_ino;
+    if ((st.stx_mask & STATX_BTIME) != 0) {
+        identity.third = Nanoseconds(st.stx_btime);
+    } else if (withContent) {
+        identity.third = Nanoseconds(st.stx_mtime);
+        identity.fourth = st.stx_size;
+    }
+    return true;
 }
 
 // renameat2 without replacing; where the kernel or the file system refuses
@@ -91,10 +116,13 @@ public:
     bool Fits(std::string_view name) const override { return name.size() <= NAME_MAX; }
 
     bool Identify(const char* name, FileIdentity& identity) override {
-        struct stat st;
-        if (fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-        identity = IdentityOf(st.st_dev, st.st_ino);
-        return true;
+        return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, true, identity);
+    }
+
+    FileIdentity Identity() override {
+        // A directory's last write changes with every rename in it: only its birth counts.
+        FileIdentity identity;
+        return IdentifyAt(m_fd, "", AT_EMPTY_PATH, false, identity) ? identity : FileIdentity();
     }
 
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {

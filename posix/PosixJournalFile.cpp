@@ -1,14 +1,55 @@
 #include "PosixJournalFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-std::unique_ptr<IJournalFile> PosixJournalFile::Open(const std::string& path, int flags, int mode) {
-    const int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+std::unique_ptr<PosixJournalFile> PosixJournalFile::Open(const std::string& path, int flags, int mode) {
+    struct stat st;
+    // What already is and is no regular file is not even opened: opening a
+    // device can be an act of its own (a tape rewinds).
+    if ((flags & O_EXCL) == 0 && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    // Without waiting, should the path have become a FIFO meanwhile; and never
+    // as the controlling terminal.
+    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (fd < 0) return nullptr;
-    return std::make_unique<PosixJournalFile>(fd);
+    const bool writer = (flags & O_ACCMODE) != O_RDONLY;
+    auto file = std::make_unique<PosixJournalFile>(fd, writer);  // closes fd on every way out
+    if (fstat(fd, &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return nullptr;
+    // Another writer, a run still going, keeps its journal. A file system
+    // without locks still takes the journal, unlocked.
+    if (writer && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return nullptr;
+    return file;
+}
+
+bool PosixJournalFile::EmptyIfJournal() {
+    struct stat st;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0) return false;
+    if (st.st_size > 0) {
+        char start[kJournalStartBytes];
+        std::size_t got = 0;
+        while (got < sizeof start) {
+            const ssize_t read = pread(m_fd, start + got, sizeof start - got, static_cast<off_t>(got));
+            if (read < 0 && errno == EINTR) continue;
+            if (read < 0) return false;
+            if (read == 0) break;
+            got += static_cast<std::size_t>(read);
+        }
+        if (!BeginsAsJournal(std::string_view(start, got))) return false;
+    }
+    return ftruncate(m_fd, 0) == 0;
 }
 
 bool PosixJournalFile::Write(std::string_view text) {
@@ -34,5 +75,25 @@ bool PosixJournalFile::Close() {
     if (m_fd < 0) return true;
     const int fd = m_fd;
     m_fd = -1;
+    // The lock goes with the descriptor.
     return close(fd) == 0;
+}
+
+bool PosixJournalFile::InUse() {
+    if (m_fd < 0 || m_writer) return false;
+    // A shared lock is refused only while a writer holds its exclusive one.
+    if (flock(m_fd, LOCK_SH | LOCK_NB) == 0) {
+        flock(m_fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+bool PosixJournalFile::Identify(FileIdentity& identity) {
+    struct stat st;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0) return false;
+    identity = FileIdentity();
+    identity.first = static_cast<std::uint64_t>(st.st_dev);
+    identity.second = static_cast<std::uint64_t>(st.st_ino);
+    return true;
 }

@@ -6,22 +6,33 @@
 #include "JournalStore.h"
 
 // A journal file on a POSIX descriptor: every write goes straight to the
-// system, so none follows one that failed.
+// system, so none follows one that failed. Opened for writing, it holds an
+// exclusive flock(2) lock until it is closed.
 class PosixJournalFile : public IJournalFile {
 public:
-    explicit PosixJournalFile(int fd) : m_fd(fd) {}
+    explicit PosixJournalFile(int fd, bool writer) : m_fd(fd), m_writer(writer) {}
     ~PosixJournalFile() override { Close(); }
     PosixJournalFile(const PosixJournalFile&) = delete;
     PosixJournalFile& operator=(const PosixJournalFile&) = delete;
 
-    // The file at path, opened with these open(2) flags (and mode, where it
-    // is made); null when it cannot be opened.
-    static std::unique_ptr<IJournalFile> Open(const std::string& path, int flags, int mode = 0666);
+    // The regular file at path, opened with these open(2) flags (and mode,
+    // where it is made) without waiting: anything else (a directory, a FIFO,
+    // a device) is refused, and so is a file that another writer holds when
+    // this one opens it for writing. Null when it cannot be opened; errno
+    // then tells why (EEXIST: O_EXCL met a file).
+    static std::unique_ptr<PosixJournalFile> Open(const std::string& path, int flags, int mode = 0666);
+
+    // Of a file opened for reading and writing: empties it when it is empty
+    // or begins as a journal; false, leaving it as it is, for any other.
+    bool EmptyIfJournal();
 
     bool Write(std::string_view text) override;
     long long Read(char* buffer, std::size_t size) override;
     bool Close() override;
+    bool InUse() override;
+    bool Identify(FileIdentity& identity) override;
 
 private:
     int m_fd;
+    bool m_writer;  // holds the lock
 };

@@ -77,7 +77,9 @@ std::vector<std::string> PosixJournalStore::Names() {
     return names;
 }
 
-bool PosixJournalStore::Remove(const std::string& name) { return unlink(PathOf(name).c_str()) == 0; }
+bool PosixJournalStore::Remove(const std::string& name) { return RemovePath(PathOf(name)); }
+
+bool PosixJournalStore::RemovePath(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 std::unique_ptr<IJournalFile> PosixJournalStore::OpenToRead(const std::string& path) {
     return PosixJournalFile::Open(path, O_RDONLY);
@@ -88,5 +90,8 @@ std::unique_ptr<IJournalFile> PosixJournalStore::OpenToAppend(const std::string&
 }
 
 std::unique_ptr<IJournalFile> PosixJournalStore::OpenToWrite(const std::string& path) {
-    return PosixJournalFile::Open(path, O_WRONLY | O_CREAT | O_TRUNC);
+    // Not truncated on opening: what is no journal is found out first, and kept.
+    std::unique_ptr<PosixJournalFile> file = PosixJournalFile::Open(path, O_RDWR | O_CREAT);
+    if (file == nullptr || !file->EmptyIfJournal()) return nullptr;
+    return file;
 }

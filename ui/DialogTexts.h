@@ -13,6 +13,7 @@ inline constexpr char kUndoEntry[] = "&Letzten Lauf rückgängig machen...";
 // The status line during a run: the run's "Scanning...", the files handled
 // so far and the directory being scanned, which follows.
 inline constexpr char kProgressStatus[] = "%s %lld files handled, in ";
+inline constexpr char kUndoProgressStatus[] = "%s %lld of %lld";
 // Escape, the close box or "&Close" during a run; titled as the run's boxes.
 inline constexpr char kStopQuestion[] =
     "Der Durchlauf ist noch nicht beendet.\n\n"

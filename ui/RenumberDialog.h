@@ -117,6 +117,7 @@ private:
     ULONGLONG m_nNextPump = 0;  // tick counts
     ULONGLONG m_nNextShow = 0;
     long long m_nFilesHandled = 0;
+    long long m_nFilesTotal = 0;  // of an undo; 0 during a run
     std::string m_strScanDirectory;
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;

@@ -10,6 +10,7 @@
 #include "DialogTexts.h"
 #include "Format.h"
 #include "Journal.h"
+#include "JournalTexts.h"
 #include "RenumberDialog.h"
 #include "Run.h"
 #include "Texts.h"
@@ -90,6 +91,7 @@ void CRenumberDialog::EnterBusyState() {
 
 void CRenumberDialog::ShowProgress(const RunProgress& progress) {
     m_nFilesHandled = progress.filesHandled;
+    m_nFilesTotal = progress.total;
     m_strScanDirectory.assign(progress.directory.data(), progress.directory.size());
     const ULONGLONG now = ::GetTickCount64();
     if (now < m_nNextPump) return;
@@ -122,6 +124,13 @@ void CRenumberDialog::ShowRunState() {
 
 void CRenumberDialog::ShowProgressStatus() {
     HWND status = GetDlgItem(IDC_STATUS);
+    // An undo knows how many records it has: "Undoing... 120 of 3000".
+    if (m_nFilesTotal > 0) {
+        SetDlgItemText(IDC_STATUS,
+                       Format(dialog_texts::kUndoProgressStatus, texts::kStatusUndoing, m_nFilesHandled, m_nFilesTotal)
+                           .c_str());
+        return;
+    }
     const std::string lead = Format(dialog_texts::kProgressStatus, texts::kStatusScanning, m_nFilesHandled);
     // The directory is shortened in its middle to what the line has room
     // for: a status line that wraps hides its second line.

@@ -1,8 +1,8 @@
 #include "DataExchange.h"
 
-#include <climits>
 #include <cstdio>
 
+#include "Numbers.h"
 #include "WinApp.h"
 #include "Wnd.h"
 
@@ -11,30 +11,6 @@ namespace {
 constexpr char kEnterInteger[] = "Please enter an integer.";
 constexpr char kEnterIntegerBetween[] = "Please enter an integer between %d and %d.";
 constexpr char kEnterAtMostChars[] = "Please enter no more than %d characters.";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Blanks, an optional sign, at least one digit, blanks; nothing else, and
-// within the range of int.
-bool ParseInt(const std::string& text, int& value) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const std::size_t firstDigit = i;
-    long long magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
-    }
-    if (i == firstDigit) return false;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i != text.size()) return false;
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > INT_MAX || signedValue < INT_MIN) return false;
-    value = static_cast<int>(signedValue);
-    return true;
-}
 
 // Leaves a control that already shows the text alone, so that writing the
 // settings neither flickers nor loses the caret and selection of the field
@@ -82,7 +58,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     if (pDX->Failed()) return;
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        if (!ParseInt(GetWindowTextString(hWnd), value)) pDX->Fail(kEnterInteger);
+        if (!ReadPaddedInt(GetWindowTextString(hWnd), value)) pDX->Fail(kEnterInteger);
     } else {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);

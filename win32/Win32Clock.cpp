@@ -12,5 +12,6 @@ LocalTime Win32Clock::Now() {
     t.hour = now.wHour;
     t.minute = now.wMinute;
     t.second = now.wSecond;
+    t.millisecond = now.wMilliseconds;
     return t;
 }

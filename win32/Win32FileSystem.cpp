@@ -110,6 +110,20 @@ public:
 
     bool Fits(std::string_view name) const override { return m_namePrefix.size() + name.size() <= kLongestPath; }
 
+    FileIdentity Identity() override {
+        // The volume and the file index: a directory's times change with the renames in it.
+        const std::string path = std::string(DirectoryPathOf(m_namePrefix));
+        HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return {};
+        BY_HANDLE_FILE_INFORMATION information;
+        const bool known = ::GetFileInformationByHandle(handle, &information) != FALSE;
+        ::CloseHandle(handle);
+        if (!known) return {};
+        return {information.dwVolumeSerialNumber, Join(information.nFileIndexHigh, information.nFileIndexLow), 0, 0};
+    }
+
     bool Identify(const char* name, FileIdentity& identity) override {
         WIN32_FIND_DATAA found;
         if (!Find(m_namePrefix + name, found)) return false;

@@ -1,15 +1,79 @@
 #include "Win32JournalFile.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 
-std::unique_ptr<IJournalFile> Win32JournalFile::Open(const std::string& path, int flags) {
+namespace {
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// The lock's range: the whole file, however long it grows.
+bool LockWhole(HANDLE handle, DWORD flags) {
+    OVERLAPPED from{};
+    return ::LockFileEx(handle, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from) != FALSE;
+}
+
+void UnlockWhole(HANDLE handle) {
+    OVERLAPPED from{};
+    ::UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &from);
+}
+
+}  // namespace
+
+std::unique_ptr<Win32JournalFile> Win32JournalFile::Open(const std::string& path, int flags) {
+    // A directory is not even opened (with _O_EXCL the open says it is taken).
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if ((flags & _O_EXCL) == 0 && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return nullptr;
+    }
     const int fd = _open(path.c_str(), flags | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
-    return std::make_unique<Win32JournalFile>(fd);
+    const bool writer = (flags & (_O_WRONLY | _O_RDWR)) != 0;
+    auto file = std::make_unique<Win32JournalFile>(fd, writer);  // closes fd on every way out
+    // Only a file on disk: a device (NUL, CON) or a pipe reads and writes
+    // nothing that lasts, or waits.
+    const HANDLE handle = HandleOf(fd);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Another writer, a run still going, keeps its journal. A file system
+    // without locks still takes the journal, unlocked.
+    if (writer && !LockWhole(handle, LOCKFILE_EXCLUSIVE_LOCK) && ::GetLastError() == ERROR_LOCK_VIOLATION) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return file;
+}
+
+bool Win32JournalFile::EmptyIfJournal() {
+    if (m_fd < 0) return false;
+    const long long size = _filelengthi64(m_fd);
+    if (size < 0) return false;
+    if (size > 0) {
+        char start[kJournalStartBytes];
+        std::size_t got = 0;
+        while (got < sizeof start) {
+            const int read = _read(m_fd, start + got, static_cast<unsigned>(sizeof start - got));
+            if (read < 0) return false;
+            if (read == 0) break;
+            got += static_cast<std::size_t>(read);
+        }
+        if (!BeginsAsJournal(std::string_view(start, got))) return false;
+    }
+    if (_chsize(m_fd, 0) != 0 || _lseek(m_fd, 0, SEEK_SET) != 0) return false;
+    _setmode(m_fd, _O_TEXT);
+    return true;
 }
 
 bool Win32JournalFile::Write(std::string_view text) {
@@ -32,5 +96,17 @@ bool Win32JournalFile::Close() {
     if (m_fd < 0) return true;
     const int fd = m_fd;
     m_fd = -1;
+    // The lock goes with the handle.
     return _close(fd) == 0;
+}
+
+bool Win32JournalFile::InUse() {
+    if (m_fd < 0 || m_writer) return false;
+    // A shared lock is refused only while a writer holds its exclusive one.
+    const HANDLE handle = HandleOf(m_fd);
+    if (LockWhole(handle, 0)) {
+        UnlockWhole(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_LOCK_VIOLATION;
 }

@@ -74,7 +74,9 @@ std::vector<std::string> Win32JournalStore::Names() {
     return names;
 }
 
-bool Win32JournalStore::Remove(const std::string& name) { return ::DeleteFileA(PathOf(name).c_str()) != FALSE; }
+bool Win32JournalStore::Remove(const std::string& name) { return RemovePath(PathOf(name)); }
+
+bool Win32JournalStore::RemovePath(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
 std::unique_ptr<IJournalFile> Win32JournalStore::OpenToRead(const std::string& path) {
     return Win32JournalFile::Open(path, _O_RDONLY | _O_BINARY);
@@ -85,5 +87,8 @@ std::unique_ptr<IJournalFile> Win32JournalStore::OpenToAppend(const std::string&
 }
 
 std::unique_ptr<IJournalFile> Win32JournalStore::OpenToWrite(const std::string& path) {
-    return Win32JournalFile::Open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT);
+    // Not truncated on opening: what is no journal is found out first, and kept.
+    std::unique_ptr<Win32JournalFile> file = Win32JournalFile::Open(path, _O_RDWR | _O_CREAT | _O_BINARY);
+    if (file == nullptr || !file->EmptyIfJournal()) return nullptr;
+    return file;
 }

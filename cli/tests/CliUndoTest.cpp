@@ -33,6 +33,7 @@ public:
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
+    FileIdentity Identity() override { return m_real->Identity(); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         if (NamePrefix() + to == m_failingTarget) {
             reason = "Permission denied";
@@ -96,8 +97,8 @@ TEST_F(CliUndo, ShowsWhatItWouldDoAsksWhenToldUndoesTheLatestRunAndThenHasNothin
     ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
     const Names renamed{"X00001.jpg", "X00002.jpg", "notes.txt"};
     ASSERT_EQ(tree.Names("top"), renamed);
-    ASSERT_EQ(Journals(), Names{"2026-12-18_09-05-07.journal"});
-    const std::string journal = store.PathOf("2026-12-18_09-05-07.journal");
+    ASSERT_EQ(Journals(), Names{"2026-12-18_09-05-07.000.journal"});
+    const std::string journal = store.PathOf("2026-12-18_09-05-07.000.journal");
     const std::string lines = "JOURNAL: " + journal + "\n\nPATH: " + top +
                               "\n\n\t0002 - UNDONE:  X00002.jpg -> b.jpg\n\t0001 - UNDONE:  X00001.jpg -> a.jpg\n"
                               "\nUNDONE FILES: 2\nLEFT FILES: 0\n";
@@ -172,7 +173,7 @@ TEST(CliUndoProgram, JournalsIntoTheStateDirectoryOfTheEnvironmentAndUndoesFromI
     EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"Urlaub00000.jpg"});
     const std::vector<std::string> journals = tree.Names("state/kadrix/journal");
     ASSERT_EQ(journals.size(), 1u);
-    EXPECT_EQ(tree.Read("state/kadrix/journal/" + journals[0]).rfind("KADRIX-JOURNAL\t1\nSTART\t", 0), 0u);
+    EXPECT_EQ(tree.Read("state/kadrix/journal/" + journals[0]).rfind("KADRIX-JOURNAL\t2\nSTART\t", 0), 0u);
 
     EXPECT_EQ(program("--undo"), 0);
     EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"a.jpg"});

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleHost.h"
@@ -195,6 +199,75 @@ TEST(ConsoleHost, AfterCtrlCEveryQuestionIsAnsweredNo) {
     EXPECT_EQ(asking.ShowMessage("third?", "Kadro", BoxKind::Question), BoxAnswer::No);
     EXPECT_TRUE(asking.StopRequested());
     std::fclose(pressing);
+}
+
+
+// Standard input as a file holding these bytes.
+std::FILE* InputOf(const std::string& bytes) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), in);
+    std::rewind(in);
+    return in;
+}
+
+TEST(ConsoleHost, AnAnswerIsOneShortLineAndTheRestOfALongerOneAnswersNothing) {
+    const BoxAnswer yes = BoxAnswer::Yes;
+    const BoxAnswer no = BoxAnswer::No;
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<BoxAnswer> answers;
+    };
+    const std::string tooLong(ConsoleHost::kLongestAnswer, 'x');
+    const std::vector<Case> cases = {
+        {"a zero byte is part of the answer", std::string("y\0\nj\n", 5), {no, yes}},
+        {"the longest answer", std::string(ConsoleHost::kLongestAnswer, 'x') + "\nj\n", {no, yes}},
+        {"the rest of a line too long is no answer", tooLong + "j\nn\nj\n", {no, no, yes}},
+        {"nor is the rest of a much longer one", tooLong + std::string(ConsoleHost::kLongestLine - 100, 'x') +
+                                                    "j\nn\nj\n", {no, no, yes}},
+        {"a line with no end within reach spends the input",
+         tooLong + std::string(ConsoleHost::kLongestLine, 'x') + "\nj\nj\n", {no, no, no}},
+        {"the input ends", "", {no, no}},
+        {"the last line ends with the input", "n\nj", {no, yes, no}},
+    };
+    for (const Case& c : cases) {
+        Terminal terminal;
+        std::FILE* in = InputOf(c.input);
+        ConsoleHost host(in, terminal.Out(), terminal.Err());
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            EXPECT_EQ(host.ShowMessage("question?", "Kadro", BoxKind::Question), c.answers[i]) << c.what << ", " << i;
+        }
+        std::fclose(in);
+    }
+}
+
+// Standard input from a pipe that is fed without a line break, up to 64 MiB:
+// a question reads a bounded part of it and answers No, and so does the next.
+TEST(ConsoleHost, AnInputThatNeverEndsItsLineIsReadOnlySoFarAndAnswersNo) {
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    for (const char fill : {'y', '\0'}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::atomic<long long> written{0};
+        std::thread feeder([&] {
+            const std::string block(1 << 12, fill);
+            while (written < (64 << 20)) {
+                const ssize_t n = write(ends[1], block.data(), block.size());
+                if (n <= 0) break;
+                written += n;
+            }
+            close(ends[1]);
+        });
+        Terminal terminal;
+        std::FILE* in = fdopen(ends[0], "r");
+        ConsoleHost host(in, terminal.Out(), terminal.Err());
+        EXPECT_EQ(host.ShowMessage("first?", "Kadro", BoxKind::Question), BoxAnswer::No);
+        EXPECT_EQ(host.ShowMessage("second?", "Kadro", BoxKind::Question), BoxAnswer::No);
+        std::fclose(in);  // the feeder's next write fails
+        feeder.join();
+        EXPECT_LT(written.load(), 1 << 20) << static_cast<int>(fill);
+    }
+    std::signal(SIGPIPE, previous);
 }
 
 }  // namespace

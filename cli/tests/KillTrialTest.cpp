@@ -112,16 +112,24 @@ int Wait(pid_t pid, bool* killed = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The new paths the journal names. The trees hold plain names, so the
-// fields need no unescaping.
+// The new paths the journal names: its top, the directories down to each
+// record's, and the new name. The trees hold plain names, so the fields need
+// no unescaping.
 std::set<std::string> RecordedNewPaths(const std::string& journal, std::size_t& records) {
     std::set<std::string> paths;
     std::ifstream in(journal);
     records = 0;
+    std::vector<std::string> levels;  // the top's path, then each level's
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("RENAME\t", 0) != 0) continue;
+        if (line.rfind("PATH\t", 0) == 0) levels.assign(1, line.substr(5));
+        if (line.rfind("DIRECTORY\t", 0) == 0) {
+            const std::size_t depth = std::stoul(line.substr(10));
+            levels.resize(depth == 0 ? 1 : depth);
+            if (depth > 0) levels.push_back(levels.back() + "/" + line.substr(line.rfind('\t') + 1));
+        }
+        if (line.rfind("RENAME\t", 0) != 0 || levels.empty()) continue;
         ++records;
-        paths.insert(line.substr(line.rfind('\t') + 1));
+        paths.insert(levels.back() + "/" + line.substr(line.rfind('\t') + 1));
     }
     return paths;
 }

@@ -46,7 +46,8 @@ expect_file log-head "PATH: Urlaub\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  a.jpg 
 [ "$(tr -cd '\n' <run.log | wc -c)" -eq "$(tr -cd '\r' <run.log | wc -c)" ] || fail "the log has a line break without CR"
 
 # The run's journal gives every name back; a second undo has nothing to do.
-grep -q $'^RENAME\t[0-9]*:[0-9]*:[0-9]*\tZ:' run.journal && grep -qF '\Urlaub\a.jpg' run.journal || fail "no record of a.jpg in the journal"
+grep -q $'^RENAME\t[0-9]*:[0-9]*:[0-9]*:[0-9]*\ta.jpg\t' run.journal && grep -q $'^PATH\tZ:.*\\\\Urlaub\r$' run.journal \
+  || fail "no record of a.jpg in the journal"
 "$runner" "$prefix" "$exe" --undo=run.journal >out 2>err
 status=$?
 [ "$status" -eq 0 ] || { cat out err; fail "undo exit status $status, not 0"; }

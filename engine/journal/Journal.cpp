@@ -1,6 +1,7 @@
 #include "Journal.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "Format.h"
 #include "JournalFormat.h"
@@ -21,12 +22,18 @@ void Journal::Close() {
     m_file.reset();
 }
 
-bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory) {
+bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
+                    const FileIdentity& topIdentity) {
     Close();
     m_trouble = Trouble::None;
     m_pendingSize = 0;
+    // A reader begins in the top directory.
+    m_levels.assign(1, {std::string(), topIdentity});
+    m_shared = m_readerLevels = 1;
     m_file = m_inStore ? CreateJournalFile(m_store, started, m_path) : m_store.OpenToWrite(m_path);
-    if (m_file == nullptr || !Write(JournalHeader(settings, started, topDirectory))) {
+    m_fileIdentity = FileIdentity();
+    if (m_file != nullptr) m_file->Identify(m_fileIdentity);
+    if (m_file == nullptr || !Write(JournalHeader(settings, started, topDirectory, topIdentity))) {
         Close();
         m_trouble = Trouble::NotCreated;
         return false;
@@ -34,27 +41,54 @@ bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const
     return true;
 }
 
-void Journal::Add(std::string_view directory, std::string_view oldName, std::string_view newName,
-                  const FileIdentity& identity) {
-    if (m_file == nullptr) return;
-    // Most records share their directory with the one before.
-    if (directory != m_directory) {
-        m_directory.assign(directory);
-        m_escapedDirectory.clear();
-        jf::AppendEscaped(m_escapedDirectory, directory);
+void Journal::EnterDirectory(std::size_t depth, std::string_view name, const FileIdentity& identity) {
+    // Written only once a rename in it comes: a tree mostly holds directories
+    // without one. Each level holds its own name, so depth costs no more.
+    if (depth > m_levels.size()) return;  // the scan enters every level in turn
+    m_levels.resize(depth);
+    m_levels.push_back({std::string(name), identity});
+    // The top is the same at every visit.
+    m_shared = std::min(m_shared, std::max<std::size_t>(depth, 1));
+}
+
+void Journal::WriteDirectories() {
+    // From the first level the reader does not share on to the directory in
+    // hand, each named within the one above it; a reader deeper down steps
+    // back up by naming the level in hand again (0: the top).
+    std::size_t from = m_shared;
+    if (from == m_levels.size() && m_readerLevels > m_levels.size()) from = m_levels.size() - 1;
+    const std::string_view tag = jf::kDirectory;
+    for (std::size_t depth = from; depth < m_levels.size(); ++depth) {
+        const Level& level = m_levels[depth];
+        char number[24];
+        const std::size_t digits =
+            static_cast<std::size_t>(std::to_chars(number, number + sizeof number, depth).ptr - number);
+        char* const begin = PendingRoom(tag.size() + digits + jf::kLongestIdentity + 3 * level.name.size() + 4);
+        char* out = std::copy(tag.begin(), tag.end(), begin);
+        *out++ = '\t';
+        out = std::copy(number, number + digits, out);
+        *out++ = '\t';
+        out = jf::PutIdentity(out, level.identity);
+        *out++ = '\t';
+        out = jf::PutEscaped(out, level.name);
+        *out++ = '\n';
+        m_pendingSize += static_cast<std::size_t>(out - begin);
     }
+    m_shared = m_readerLevels = m_levels.size();
+}
+
+void Journal::Add(std::string_view oldName, std::string_view newName, const FileIdentity& identity) {
+    if (m_file == nullptr) return;
+    if (m_shared != m_levels.size() || m_readerLevels != m_levels.size()) WriteDirectories();
     // Written in place: a run adds a record for every file it renames.
     const std::string_view rename = jf::kRename;
-    char* const begin = PendingRoom(rename.size() + jf::kLongestIdentity + 2 * m_escapedDirectory.size() +
-                                    3 * (oldName.size() + newName.size()) + 4);
+    char* const begin = PendingRoom(rename.size() + jf::kLongestIdentity + 3 * (oldName.size() + newName.size()) + 4);
     char* out = std::copy(rename.begin(), rename.end(), begin);
     *out++ = '\t';
     out = jf::PutIdentity(out, identity);
     *out++ = '\t';
-    out = std::copy(m_escapedDirectory.begin(), m_escapedDirectory.end(), out);
     out = jf::PutEscaped(out, oldName);
     *out++ = '\t';
-    out = std::copy(m_escapedDirectory.begin(), m_escapedDirectory.end(), out);
     out = jf::PutEscaped(out, newName);
     *out++ = '\n';
     m_pendingSize += static_cast<std::size_t>(out - begin);
@@ -75,6 +109,13 @@ bool Journal::Commit() {
 
 bool Journal::End(const ScanTotals& totals, const LocalTime& ended) {
     if (m_file == nullptr) return m_trouble == Trouble::None;
+    // A run of the store that renamed nothing takes no place among the kept
+    // journals: twenty mistyped directories would push the last real run out.
+    if (m_inStore && totals.renamedFiles == 0) {
+        Close();
+        m_store.RemovePath(m_path);
+        return true;
+    }
     std::string end(jf::kEnd);
     end.push_back('\t');
     jf::AppendTime(end, ended);
@@ -106,3 +147,10 @@ std::string Journal::FailureMessage() const {
     const std::string where = !m_path.empty() ? m_path : m_store.Directory();
     return Format(texts::kJournalNotCreated, where.c_str());
 }
+
+bool Journal::IsJournalFile(const FileIdentity& identity) const {
+    return m_file != nullptr && m_fileIdentity.IsKnown() && identity.first == m_fileIdentity.first &&
+           identity.second == m_fileIdentity.second;
+}
+
+std::string Journal::StoppedRunMessage() const { return Format(texts::kJournalStoppedRun, m_path.c_str()); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FileSystem.h"
 #include "JournalStore.h"
@@ -22,12 +23,15 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    bool Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory) override;
-    void Add(std::string_view directory, std::string_view oldName, std::string_view newName,
-             const FileIdentity& identity) override;
+    bool Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
+               const FileIdentity& topIdentity) override;
+    void EnterDirectory(std::size_t depth, std::string_view name, const FileIdentity& identity) override;
+    void Add(std::string_view oldName, std::string_view newName, const FileIdentity& identity) override;
     bool Commit() override;
     bool End(const ScanTotals& totals, const LocalTime& ended) override;
     std::string FailureMessage() const override;
+    bool IsJournalFile(const FileIdentity& identity) const override;
+    std::string StoppedRunMessage() const override;
 
     // Where the journal is written; empty until Begin has made it.
     const std::string& Path() const { return m_path; }
@@ -35,6 +39,8 @@ public:
 private:
     enum class Trouble { None, NotCreated, Incomplete };
 
+    // The DIRECTORY lines that bring a reader to the directory in hand.
+    void WriteDirectories();
     // Writes and flushes; on failure writes nothing more.
     bool Write(std::string_view text);
     // Room for length more pending bytes; returns where they go.
@@ -51,6 +57,14 @@ private:
     // Kept at its size, so that adding a record writes only the record.
     std::string m_pending;
     std::size_t m_pendingSize = 0;
-    std::string m_directory;         // of the last record, and escaped
-    std::string m_escapedDirectory;
+    // The directories from the top to the one in hand. A reader of what was
+    // written stands m_readerLevels deep, sharing the first m_shared of them.
+    struct Level {
+        std::string name;
+        FileIdentity identity;
+    };
+    std::vector<Level> m_levels;
+    std::size_t m_shared = 0;
+    std::size_t m_readerLevels = 0;
+    FileIdentity m_fileIdentity;  // of the journal file, where the store tells it
 };

@@ -91,7 +91,9 @@ char* PutIdentity(char* out, const FileIdentity& identity) {
     *out++ = ':';
     out = std::to_chars(out, out + 20, identity.second).ptr;
     *out++ = ':';
-    return std::to_chars(out, out + 20, identity.third).ptr;
+    out = std::to_chars(out, out + 20, identity.third).ptr;
+    *out++ = ':';
+    return std::to_chars(out, out + 20, identity.fourth).ptr;
 }
 
 void AppendIdentity(std::string& out, const FileIdentity& identity) {
@@ -101,13 +103,19 @@ void AppendIdentity(std::string& out, const FileIdentity& identity) {
 }
 
 bool ParseIdentity(std::string_view text, FileIdentity& identity) {
-    const std::size_t first = text.find(':');
-    if (first == std::string_view::npos) return false;
-    const std::size_t second = text.find(':', first + 1);
-    if (second == std::string_view::npos) return false;
-    return ReadDecimal(text.substr(0, first), identity.first) &&
-           ReadDecimal(text.substr(first + 1, second - first - 1), identity.second) &&
-           ReadDecimal(text.substr(second + 1), identity.third);
+    // Three parts in journals of version 1, four since.
+    std::uint64_t* const parts[] = {&identity.first, &identity.second, &identity.third, &identity.fourth};
+    identity = FileIdentity();
+    std::size_t count = 0;
+    for (std::size_t from = 0;; ++count) {
+        const std::size_t colon = text.find(':', from);
+        if (count == 4 || !ReadDecimal(text.substr(from, colon == std::string_view::npos ? colon : colon - from),
+                                       *parts[count])) {
+            return false;
+        }
+        if (colon == std::string_view::npos) return count >= 2;
+        from = colon + 1;
+    }
 }
 
 void AppendTime(std::string& out, const LocalTime& t) {

@@ -12,9 +12,11 @@
 namespace journal_format {
 
 inline constexpr char kMagic[] = "KADRIX-JOURNAL";
-inline constexpr char kVersion[] = "1";
+inline constexpr char kVersion[] = "2";
 inline constexpr char kStart[] = "START";
 inline constexpr char kPath[] = "PATH";
+inline constexpr char kTop[] = "TOP";
+inline constexpr char kDirectory[] = "DIRECTORY";
 inline constexpr char kSettings[] = "SETTINGS";
 inline constexpr char kRename[] = "RENAME";
 inline constexpr char kEnd[] = "END";
@@ -27,10 +29,10 @@ char* PutEscaped(char* out, std::string_view text);
 // False when an escape is not '%' and two hex digits.
 bool Unescape(std::string_view text, std::string& out);
 
-// Three decimal numbers joined by ':'.
+// Four decimal numbers joined by ':' (three in journals of version 1).
 void AppendIdentity(std::string& out, const FileIdentity& identity);
 // The same into a buffer with room for kLongestIdentity bytes.
-inline constexpr std::size_t kLongestIdentity = 3 * 20 + 2;
+inline constexpr std::size_t kLongestIdentity = 4 * 20 + 3;
 char* PutIdentity(char* out, const FileIdentity& identity);
 bool ParseIdentity(std::string_view text, FileIdentity& identity);
 

@@ -9,27 +9,44 @@
 namespace {
 
 constexpr std::string_view kExtension = ".journal";
-constexpr std::string_view kTimeLayout = "0000-00-00_00-00-00";
+constexpr std::string_view kSecondLayout = "0000-00-00_00-00-00";
+constexpr std::string_view kMillisecondLayout = ".000";
 
-// Whether name is one JournalFileName makes, and which.
+// Whether text is laid out as layout says: '0' for a digit, anything else as it stands.
+bool Matches(std::string_view text, std::string_view layout) {
+    if (text.size() < layout.size()) return false;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if ((layout[i] == '0') != digit || (!digit && text[i] != layout[i])) return false;
+    }
+    return true;
+}
+
+// Whether name is one JournalFileName makes or made before it wrote
+// milliseconds, and which.
 bool ReadJournalName(const std::string& name, JournalName& parsed) {
-    const std::string_view text = name;
-    if (text.size() < kTimeLayout.size() + kExtension.size() ||
+    std::string_view text = name;
+    if (text.size() < kSecondLayout.size() + kExtension.size() ||
         text.substr(text.size() - kExtension.size()) != kExtension) {
         return false;
     }
-    for (std::size_t i = 0; i < kTimeLayout.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if ((kTimeLayout[i] == '0') != digit || (!digit && text[i] != kTimeLayout[i])) return false;
+    text.remove_suffix(kExtension.size());
+    if (!Matches(text, kSecondLayout)) return false;
+    std::string time(text.substr(0, kSecondLayout.size()));
+    std::string_view rest = text.substr(kSecondLayout.size());
+    if (Matches(rest, kMillisecondLayout)) {
+        time.append(rest.substr(0, kMillisecondLayout.size()));
+        rest.remove_prefix(kMillisecondLayout.size());
+    } else {
+        time.append(kMillisecondLayout);
     }
-    std::string_view rest = text.substr(kTimeLayout.size(), text.size() - kTimeLayout.size() - kExtension.size());
     int sequence = 1;
     if (!rest.empty()) {
         if (rest[0] != '_' || rest.size() < 2 || rest.size() > 5 || rest[1] < '1' || rest[1] > '9') return false;
         if (!ReadDecimal(rest.substr(1), sequence)) return false;
     }
     parsed.name = name;
-    parsed.time = name.substr(0, kTimeLayout.size());
+    parsed.time = std::move(time);
     parsed.sequence = sequence;
     return true;
 }
@@ -43,15 +60,23 @@ std::vector<JournalName> JournalNamesLatestFirst(const std::vector<std::string>&
         if (ReadJournalName(name, parsed)) journals.push_back(std::move(parsed));
     }
     // The time is written with fixed widths, so its text sorts as the time does.
+    // The name settles the rest, so that the order does not hang on the listing's.
     std::sort(journals.begin(), journals.end(), [](const JournalName& a, const JournalName& b) {
-        return a.time != b.time ? a.time > b.time : a.sequence > b.sequence;
+        if (a.time != b.time) return a.time > b.time;
+        return a.sequence != b.sequence ? a.sequence > b.sequence : a.name > b.name;
     });
     return journals;
 }
 
+std::string JournalTime(const LocalTime& t) {
+    // A clock's millisecond past its range would make a name no reader takes.
+    const int millisecond = std::clamp(t.millisecond, 0, 999);
+    return Format("%04d-%02d-%02d_%02d-%02d-%02d.%03d", t.year, t.month, t.day, t.hour, t.minute, t.second,
+                  millisecond);
+}
+
 std::string JournalFileName(const LocalTime& t, int sequence) {
-    std::string name = Format("%04d-%02d-%02d_%02d-%02d-%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::string name = JournalTime(t);
     if (sequence > 1) name += Format("_%d", sequence);
     return name.append(kExtension);
 }
-

@@ -5,16 +5,23 @@
 
 #include "RunHost.h"
 
-// "2026-12-18_09-05-07.journal", and for the second and later run of the same
-// second "2026-12-18_09-05-07_2.journal" and so on.
+// "2026-12-18_09-05-07.123.journal": the run's start to the millisecond; for
+// the second and later run of the same millisecond
+// "2026-12-18_09-05-07.123_2.journal" and so on.
 std::string JournalFileName(const LocalTime& started, int sequence);
 
-// A name JournalFileName made, read back.
+// The start time as a journal's name writes it, "2026-12-18_09-05-07.123":
+// journals of the same time are told apart by their sequence.
+std::string JournalTime(const LocalTime& started);
+
+// A journal's name read back: those JournalFileName makes, and the older ones
+// without milliseconds ("2026-12-18_09-05-07.journal", "..._2.journal").
 struct JournalName {
     std::string name;
-    std::string time;  // as the name writes it
+    std::string time;  // as JournalTime writes it; ".000" for an older name
     int sequence = 1;
 };
 
-// The journals among these file names, the latest first; other names are left out.
+// The journals among these file names, the latest first (by time, then by
+// sequence); other names are left out.
 std::vector<JournalName> JournalNamesLatestFirst(const std::vector<std::string>& names);

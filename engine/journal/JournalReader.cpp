@@ -41,29 +41,47 @@ bool CountField(const Fields& fields, std::string_view key, int& value) {
     return false;
 }
 
-bool ReadWhole(IJournalStore& files, const std::string& path, std::string& text) {
-    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
-    if (file == nullptr) return false;
-    char buffer[1 << 16];
-    long long got;
-    while ((got = file->Read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    file->Close();
-    return got == 0;
-}
-
 void ReadLine(std::string_view line, JournalContents& contents) {
     const Fields fields = SplitAtTabs(line);
     const std::string_view tag = fields.at[0];
     if (tag == jf::kRename && fields.count == 4) {
         JournalRecord record;
-        if (jf::ParseIdentity(fields.at[1], record.identity) && jf::Unescape(fields.at[2], record.oldPath) &&
-            jf::Unescape(fields.at[3], record.newPath)) {
+        record.directory = contents.directories.size() - 1;
+        std::string& oldText = contents.version == 1 ? record.oldPath : record.oldName;
+        std::string& newText = contents.version == 1 ? record.newPath : record.newName;
+        if (jf::ParseIdentity(fields.at[1], record.identity) && jf::Unescape(fields.at[2], oldText) &&
+            jf::Unescape(fields.at[3], newText)) {
             contents.records.push_back(std::move(record));
         }
+    } else if (tag == jf::kDirectory && fields.count == 4 && contents.version >= 2) {
+        // Within the directory of depth - 1 entered last: the one before it of that depth.
+        JournalDirectory directory;
+        std::size_t parent = contents.directories.size() - 1;
+        if (!ReadDecimal(fields.at[1], directory.depth) || !jf::ParseIdentity(fields.at[2], directory.identity) ||
+            !jf::Unescape(fields.at[3], directory.name)) {
+            contents.malformed = true;
+            return;
+        }
+        if (directory.depth == 0) {
+            contents.directories.push_back(contents.directories.front());
+            return;
+        }
+        while (contents.directories[parent].depth >= directory.depth && parent != 0) {
+            parent = contents.directories[parent].parent;
+        }
+        if (contents.directories[parent].depth != directory.depth - 1) {
+            contents.malformed = true;
+            return;
+        }
+        directory.parent = parent;
+        contents.directories.push_back(std::move(directory));
     } else if (tag == jf::kStart && fields.count >= 2) {
         jf::ParseTime(fields.at[1], contents.started);
     } else if (tag == jf::kPath && fields.count >= 2) {
         jf::Unescape(fields.at[1], contents.topDirectory);
+    } else if (tag == jf::kTop && fields.count >= 2) {
+        jf::ParseIdentity(fields.at[1], contents.topIdentity);
+        contents.directories.front().identity = contents.topIdentity;
     } else if (tag == jf::kEnd) {
         contents.ended = true;
         CountField(fields, "renamed", contents.renamedFiles);
@@ -73,28 +91,77 @@ void ReadLine(std::string_view line, JournalContents& contents) {
     // Other lines (the settings, records of later versions) say nothing the undo needs.
 }
 
+// Whether line is the first line of a journal, and of which version.
+bool ReadMagic(std::string_view line, int& version) {
+    const std::string_view magic = jf::kMagic;
+    if (line.size() != magic.size() + 2 || line.compare(0, magic.size(), magic) != 0 || line[magic.size()] != '\t') {
+        return false;
+    }
+    const char digit = line.back();
+    if (digit != '1' && digit != '2') return false;
+    version = digit - '0';
+    return true;
+}
+
 }  // namespace
 
 JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents) {
     contents = JournalContents();
-    std::string text;
-    if (!ReadWhole(files, path, text)) return JournalReadResult::Unreadable;
+    contents.directories.emplace_back();  // the top
+    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
+    if (file == nullptr) return JournalReadResult::Unreadable;
+    // A run that still goes holds its journal: asked before reading, as
+    // Windows lets no one read a locked file.
+    if (file->InUse()) return JournalReadResult::InUse;
 
-    const std::string magic = std::string(jf::kMagic) + '\t' + jf::kVersion;
+    // Read a piece at a time, line by line: a line may have no more than
+    // any record can need.
     bool first = true;
-    std::size_t from = 0;
-    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
-        std::string_view line(text.data() + from, end - from);
-        // Text mode on Windows writes CR LF; a CR in a name is escaped.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (first) {
-            if (line != magic) return JournalReadResult::NotAJournal;
-            first = false;
-            continue;
+    std::string line;
+    char buffer[1 << 16];
+    long long got;
+    while ((got = file->Read(buffer, sizeof buffer)) > 0) {
+        std::string_view piece(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
+            std::string_view whole = piece.substr(0, end);
+            if (!line.empty()) whole = line.append(whole);
+            // Text mode on Windows writes CR LF; a CR in a name is escaped.
+            if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+            if (whole.size() > kLongestJournalLine) return JournalReadResult::Unreadable;
+            if (first) {
+                if (!ReadMagic(whole, contents.version)) return JournalReadResult::NotAJournal;
+                first = false;
+            } else {
+                ReadLine(whole, contents);
+            }
+            line.clear();
         }
-        ReadLine(line, contents);
+        if (line.size() + piece.size() > kLongestJournalLine) {
+            return first ? JournalReadResult::NotAJournal : JournalReadResult::Unreadable;
+        }
+        line.append(piece);
     }
+    file->Close();
+    if (got < 0) return JournalReadResult::Unreadable;
     if (first) return JournalReadResult::NotAJournal;
-    contents.endsWithLineBreak = from == text.size();
+    // Directories that do not nest cannot say where their records lie.
+    if (contents.malformed) return JournalReadResult::Unreadable;
+    contents.endsWithLineBreak = line.empty();
     return JournalReadResult::Read;
+}
+
+std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator) {
+    if (journal.version == 1) return newName ? record.newPath : record.oldPath;
+    std::vector<const std::string*> names;
+    for (std::size_t at = record.directory; at < journal.directories.size() && journal.directories[at].depth > 0;
+         at = journal.directories[at].parent) {
+        names.push_back(&journal.directories[at].name);
+    }
+    std::string path = journal.topDirectory;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (path.empty() || path.back() != separator) path.push_back(separator);
+        path.append(**it);
+    }
+    if (path.empty() || path.back() != separator) path.push_back(separator);
+    return path.append(newName ? record.newName : record.oldName);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -7,25 +8,49 @@
 #include "JournalStore.h"
 #include "RunHost.h"
 
+// A directory a run renamed in, within the one above it; the first of a
+// journal's directories is its top.
+struct JournalDirectory {
+    std::size_t parent = 0;  // index among the journal's directories; the top's is its own
+    std::size_t depth = 0;   // the top's is 0
+    std::string name;        // within the parent; empty for the top
+    FileIdentity identity;   // all zero where the journal does not say
+};
+
 struct JournalRecord {
+    std::size_t directory = 0;  // index among the journal's directories
+    std::string oldName;        // as the journal gives them, which need not be plain names
+    std::string newName;
+    FileIdentity identity;
+    // Journals of version 1 name files by full paths: these, the names empty.
     std::string oldPath;
     std::string newPath;
-    FileIdentity identity;
 };
 
 // What a journal says about its run.
 struct JournalContents {
+    int version = 0;
     LocalTime started;
     std::string topDirectory;
-    std::vector<JournalRecord> records;  // in the order they were written
-    bool ended = false;                  // the END record is there: the run finished
-    int renamedFiles = 0;                // as the END record counts them
+    FileIdentity topIdentity;                   // all zero in journals of version 1
+    std::vector<JournalDirectory> directories;  // the top first
+    std::vector<JournalRecord> records;         // in the order they were written
+    bool ended = false;                         // the END record is there: the run finished
+    int renamedFiles = 0;                       // as the END record counts them
     bool undone = false;
     bool endsWithLineBreak = true;
+    bool malformed = false;  // a DIRECTORY record that fits no directory before it
 };
 
-enum class JournalReadResult { Read, Unreadable, NotAJournal };
+enum class JournalReadResult { Read, Unreadable, NotAJournal, InUse };
+
+// No record is longer than this, whatever names it holds; a longer line
+// makes the file no journal that can be read.
+inline constexpr std::size_t kLongestJournalLine = 1 << 20;
 
 // Reads the journal at path through the store. A last line without its line
 // break was never written in full and is left out.
 JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents);
+
+// A record's file by its full path, the directories joined by separator.
+std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator);

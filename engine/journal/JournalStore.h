@@ -6,8 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "FileSystem.h"
+#include "JournalFormat.h"
+
 // One journal file, open for writing or for reading. The platform writes it
 // as text (CR LF on Windows) and reads it byte for byte.
+//
+// A file open for writing holds the platform's exclusive lock on it until it
+// is closed, so that a reader can tell a journal whose run still goes.
 class IJournalFile {
 public:
     virtual ~IJournalFile() = default;
@@ -20,12 +26,26 @@ public:
     virtual long long Read(char* buffer, std::size_t size) = 0;
     // False when the file could not be closed cleanly.
     virtual bool Close() = 0;
+
+    // Of a file opened to read: whether a writer holds its lock, that is, a
+    // run that is still going writes it. Ask before reading: on Windows the
+    // lock keeps others from reading the file at all. False for a file open
+    // for writing, and where the platform cannot tell.
+    virtual bool InUse() = 0;
+    // The file's own identity, to tell it among the files a run meets: POSIX
+    // device and inode (FileIdentity's first and second, the rest 0). False
+    // where the platform gives none: on Windows a file open as a journal
+    // cannot be renamed or replaced anyway.
+    virtual bool Identify(FileIdentity& identity) = 0;
 };
 
 // The platform's door to journal files. The user's journals lie in one
 // directory, one file per run: the engine names, keeps and finds them; the
 // platform says where they are and makes them. A journal named on the
 // command line may lie anywhere, so files are also opened by full path.
+//
+// Every open takes a regular file only (never a directory, a pipe or a
+// device) and never waits: what is not a regular file is refused.
 class IJournalStore {
 public:
     virtual ~IJournalStore() = default;
@@ -40,10 +60,26 @@ public:
     virtual std::vector<std::string> Names() = 0;
     virtual std::string PathOf(const std::string& name) const = 0;
     virtual bool Remove(const std::string& name) = 0;
+    // Removes a journal by its full path, as Create set it or as given. The
+    // file must be closed first: Windows removes no open journal.
+    virtual bool RemovePath(const std::string& path) = 0;
 
     // A journal by its full path: for reading, for appending, or written
-    // anew. Null when it cannot be opened.
+    // anew. Null when it cannot be opened. Written anew is only a new file,
+    // an empty one or one that begins as a journal (BeginsAsJournal), and
+    // none whose writer still holds it; any other file stays as it is.
     virtual std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) = 0;
     virtual std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) = 0;
     virtual std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) = 0;
 };
+
+// How many of a file's first bytes a store reads to tell a journal.
+inline constexpr std::size_t kJournalStartBytes = 64;
+
+// Whether a file's first bytes (up to kJournalStartBytes) are a journal's:
+// its first line begins with the magic and a tab.
+inline bool BeginsAsJournal(std::string_view firstBytes) {
+    const std::string_view magic = journal_format::kMagic;
+    return firstBytes.size() > magic.size() && firstBytes.compare(0, magic.size(), magic) == 0 &&
+           firstBytes[magic.size()] == '\t';
+}

@@ -6,6 +6,9 @@ namespace texts {
 // Warnings of a run whose journal cannot be written; the run goes on.
 inline constexpr char kJournalNotCreated[] =
     "Das Journal \"%s\" konnte nicht angelegt werden. Dieser Lauf lässt sich nicht rückgängig machen.";
+inline constexpr char kJournalStoppedRun[] =
+    "Das Journal \"%s\" konnte nicht weiter geschrieben werden. Der Lauf wurde angehalten; was er umbenannt "
+    "hat, lässt sich rückgängig machen.";
 inline constexpr char kJournalIncomplete[] =
     "Das Journal \"%s\" konnte nicht vollständig geschrieben werden. Dieser Lauf lässt sich nicht "
     "vollständig rückgängig machen.";
@@ -23,8 +26,12 @@ inline constexpr char kAlreadyUndone[] =
 inline constexpr char kNoRenames[] =
     "Der Lauf vom %02d.%02d.%04d, %02d:%02d:%02d hat keine Datei umbenannt. Es gibt nichts "
     "rückgängig zu machen.";
+inline constexpr char kJournalInUse[] = "Das Journal \"%s\" gehört zu einem Lauf, der noch läuft.";
 inline constexpr char kJournalUnreadable[] = "Das Journal \"%s\" konnte nicht gelesen werden.";
 inline constexpr char kNotAJournal[] = "Die Datei \"%s\" ist kein Journal von Kadrix.";
+inline constexpr char kTopDirectoryGone[] =
+    "Das Verzeichnis \"%s\" des Laufs ist nicht mehr da oder wurde verschoben. Es wurde nichts rückgängig "
+    "gemacht.";
 inline constexpr char kJournalNotMarked[] =
     "Das Journal \"%s\" konnte nicht als rückgängig gemacht markiert werden.";
 
@@ -37,6 +44,11 @@ inline constexpr char kLeftAnotherFile[] = "\t%04lld - LEFT:  %s -> %s (another 
 inline constexpr char kLeftOldNameTaken[] = "\t%04lld - LEFT:  %s -> %s (old name taken)";
 inline constexpr char kLeftNotRenamed[] = "\t%04lld - LEFT:  %s -> %s (has its old name)";
 inline constexpr char kUndoError[] = "\t%04lld - ERROR:  %s -> %s";
+// Records no run could have written are never followed.
+inline constexpr char kRefusedOutside[] = "\t%04lld - REFUSED:  %s -> %s (not in the run's directory)";
+inline constexpr char kRefusedName[] = "\t%04lld - REFUSED:  %s -> %s (not a rename a run makes)";
+// Why a record's directory could not be entered.
+inline constexpr char kReasonDirectoryUnreachable[] = "Directory gone or replaced";
 inline constexpr char kUndoneFiles[] = "UNDONE FILES: %d";
 inline constexpr char kLeftFiles[] = "LEFT FILES: %d";
 

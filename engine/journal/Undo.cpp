@@ -10,6 +10,8 @@
 #include "JournalMark.h"
 #include "LineFormat.h"
 #include "JournalTexts.h"
+#include "JournalTree.h"
+#include "RecordRules.h"
 #include "PathRules.h"
 #include "Texts.h"
 #include "Warning.h"
@@ -22,32 +24,20 @@ std::string NothingInRun(bool undone, const LocalTime& t) {
                   : Format(texts::kNoRenames, t.day, t.month, t.year, t.hour, t.minute, t.second);
 }
 
-// A full path split where its directory ends: directory + name.
-struct SplitRecordPath {
-    std::string_view directory;  // up to and including its last separator
-    std::string name;            // with its zero, as a directory takes it
-};
-
-SplitRecordPath SplitAtDirectory(const std::string& path, const PathRules& rules) {
-    const PathParts parts = SplitPath(path, rules);
-    const std::size_t length = parts.drive.size() + parts.directory.size();
-    return {std::string_view(path).substr(0, length), path.substr(length)};
-}
-
-// The files of one directory as the undo sees them, through the directory
-// object: the records of a directory come together, so each is opened once.
-// A simulated undo notes its renames instead of making them, so that a later
-// record sees a name it freed.
+// The files of the journal's directories as the undo sees them, each reached
+// through the tree. A simulated undo notes its renames instead of making
+// them, so that a later record sees a name it freed.
 class UndoFiles {
 public:
-    UndoFiles(IFileSystem& fileSystem, bool simulate) : m_fileSystem(fileSystem), m_simulate(simulate) {}
+    UndoFiles(IFileSystem& fileSystem, JournalTree& tree, bool simulate)
+        : m_fileSystem(fileSystem), m_tree(tree), m_simulate(simulate) {}
 
-    // Makes this directory the one the next calls go to.
-    void Enter(std::string_view directory) {
-        if (m_opened && directory == m_directoryPath) return;
-        m_directoryPath.assign(directory);
-        m_directory = m_fileSystem.OpenDirectory(std::string(DirectoryPathOf(m_directoryPath)));
-        m_opened = true;
+    // Makes this directory the one the next calls go to; false when it
+    // cannot be reached as the run's own.
+    bool Enter(std::size_t directory) {
+        m_directoryIndex = directory;
+        m_directory = m_tree.Reach(directory);
+        return m_directory != nullptr;
     }
 
     bool Identify(const std::string& name, FileIdentity& identity) {
@@ -58,15 +48,11 @@ public:
                 return noted->second.exists;
             }
         }
-        return m_directory != nullptr && m_directory->Identify(name.c_str(), identity);
+        return m_directory->Identify(name.c_str(), identity);
     }
 
-    RenameResult Rename(const std::string& from, const std::string& to) {
-        if (m_directory == nullptr) return RenameResult::Failed;
-        if (!m_simulate) {
-            std::string reason;
-            return m_directory->Rename(from.c_str(), to.c_str(), reason);
-        }
+    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) {
+        if (!m_simulate) return m_directory->Rename(from.c_str(), to.c_str(), reason);
         FileIdentity identity;
         if (Identify(to, identity)) return RenameResult::TargetExists;
         if (!Identify(from, identity)) return RenameResult::Failed;
@@ -83,40 +69,51 @@ private:
 
     // A name's key within the whole tree.
     std::string Key(const std::string& name) const {
-        std::string key;
-        m_fileSystem.NameKey(m_directoryPath + name, key);
-        return key;
+        std::string key = std::to_string(m_directoryIndex);
+        std::string folded;
+        m_fileSystem.NameKey(name, folded);
+        return key.append(1, '/').append(folded);
     }
 
     IFileSystem& m_fileSystem;
+    JournalTree& m_tree;
     bool m_simulate;
-    std::string m_directoryPath;
-    std::unique_ptr<IDirectory> m_directory;  // null: it could not be opened
-    bool m_opened = false;
+    std::size_t m_directoryIndex = 0;
+    IDirectory* m_directory = nullptr;
     std::unordered_map<std::string, Noted> m_noted;
 };
 
-enum class Verdict { Undone, Gone, AnotherFile, OldNameTaken, NotRenamed, Failed };
-
-// A record's names within the directory its new name lies in.
-struct RecordNames {
-    SplitRecordPath from;  // the new name, to be renamed back
-    SplitRecordPath to;    // the old name
+enum class Verdict {
+    Undone, Gone, AnotherFile, OldNameTaken, NotRenamed, Failed, Unreachable, RefusedOutside, RefusedName
 };
 
-Verdict UndoRecord(UndoFiles& files, const JournalRecord& record, const RecordNames& names) {
-    // A run renames a file within its directory, and so does its undo.
-    if (names.from.directory != names.to.directory) return Verdict::Failed;
-    files.Enter(names.from.directory);
+// Versions 1 journals recorded device and inode on POSIX, size and times on
+// Windows: their records are checked by what they hold.
+bool SameFile(const FileIdentity& found, const FileIdentity& recorded, int version) {
+    if (version >= 2) return found == recorded;
+    return found.first == recorded.first && found.second == recorded.second &&
+           (recorded.third == 0 || found.third == recorded.third);
+}
+
+Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const JournalRecord& record, RecordFault fault,
+                   const PathRules& rules, std::string& reason) {
+    if (fault == RecordFault::OutsideTop) return Verdict::RefusedOutside;
+    if (fault == RecordFault::NotARunsName || CheckNames(record.oldName, record.newName, rules) != RecordFault::None) {
+        return Verdict::RefusedName;
+    }
+    if (!files.Enter(record.directory)) {
+        reason = texts::kReasonDirectoryUnreachable;
+        return Verdict::Unreachable;
+    }
     FileIdentity found;
-    if (!files.Identify(names.from.name, found)) {
+    if (!files.Identify(record.newName, found)) {
         // A record is written before its rename: the rename may never have come.
-        const bool atOldName = files.Identify(names.to.name, found) && found == record.identity;
+        const bool atOldName = files.Identify(record.oldName, found) && SameFile(found, record.identity, journal.version);
         return atOldName ? Verdict::NotRenamed : Verdict::Gone;
     }
-    if (found != record.identity) return Verdict::AnotherFile;
-    if (files.Identify(names.to.name, found)) return Verdict::OldNameTaken;
-    switch (files.Rename(names.from.name, names.to.name)) {
+    if (!SameFile(found, record.identity, journal.version)) return Verdict::AnotherFile;
+    if (files.Identify(record.oldName, found)) return Verdict::OldNameTaken;
+    switch (files.Rename(record.newName, record.oldName, reason)) {
     case RenameResult::Done: return Verdict::Undone;
     case RenameResult::TargetExists: return Verdict::OldNameTaken;
     case RenameResult::Failed: break;
@@ -132,63 +129,79 @@ void FormatRecordLine(std::string& line, Verdict verdict, long long number, std:
     case Verdict::AnotherFile: return FormatLine<texts::kLeftAnotherFile>(line, number, newName, oldName);
     case Verdict::OldNameTaken: return FormatLine<texts::kLeftOldNameTaken>(line, number, newName, oldName);
     case Verdict::NotRenamed: return FormatLine<texts::kLeftNotRenamed>(line, number, newName, oldName);
-    case Verdict::Failed: break;
+    case Verdict::RefusedOutside: return FormatLine<texts::kRefusedOutside>(line, number, newName, oldName);
+    case Verdict::RefusedName: return FormatLine<texts::kRefusedName>(line, number, newName, oldName);
+    case Verdict::Failed:
+    case Verdict::Unreachable: break;
     }
     FormatLine<texts::kUndoError>(line, number, newName, oldName);
 }
 
 class Undoer {
 public:
-    Undoer(IFileSystem& fileSystem, IRunHost& host, bool simulate)
-        : m_rules(fileSystem.Rules()), m_host(host), m_files(fileSystem, simulate) {}
+    Undoer(IFileSystem& fileSystem, IRunHost& host, JournalTree& tree, bool simulate)
+        : m_rules(fileSystem.Rules()), m_host(host), m_files(fileSystem, tree, simulate) {}
 
     // Goes through the records, last first; false when stopped.
-    bool UndoRecords(const JournalContents& journal, UndoCounts& counts);
+    bool UndoRecords(const JournalContents& journal, const std::vector<RecordFault>& faults, UndoCounts& counts);
 
 private:
-    void Report(long long number, Verdict verdict, const JournalRecord& record, const RecordNames& names);
+    void Report(const JournalContents& journal, long long number, Verdict verdict, const JournalRecord& record,
+                const std::string& reason);
 
     const PathRules& m_rules;
     IRunHost& m_host;
     UndoFiles m_files;
-    std::string m_directory;  // of the records reported last
+    bool m_hasDirectory = false;
+    std::size_t m_directory = 0;  // of the records reported last
+    std::string m_directoryShown;
     std::string m_line;
 };
 
-bool Undoer::UndoRecords(const JournalContents& journal, UndoCounts& counts) {
+bool Undoer::UndoRecords(const JournalContents& journal, const std::vector<RecordFault>& faults,
+                         UndoCounts& counts) {
     long long handled = 0;
+    std::string reason;
     for (std::size_t i = journal.records.size(); i-- > 0;) {
         const JournalRecord& record = journal.records[i];
-        const RecordNames names{SplitAtDirectory(record.newPath, m_rules), SplitAtDirectory(record.oldPath, m_rules)};
-        const Verdict verdict = UndoRecord(m_files, record, names);
-        Report(static_cast<long long>(i + 1), verdict, record, names);
+        reason.clear();
+        const Verdict verdict = UndoRecord(m_files, journal, record, faults[i], m_rules, reason);
+        Report(journal, static_cast<long long>(i + 1), verdict, record, reason);
         if (verdict == Verdict::Undone) {
             ++counts.undone;
-        } else if (verdict == Verdict::Failed) {
+        } else if (verdict == Verdict::Failed || verdict == Verdict::Unreachable) {
             ++counts.failed;
         } else {
             ++counts.left;
         }
-        m_host.ShowProgress({++handled, m_directory});
+        m_host.ShowProgress({++handled, m_directoryShown, static_cast<long long>(journal.records.size())});
         if (m_host.StopRequested()) return false;
     }
     return true;
 }
 
-void Undoer::Report(long long number, Verdict verdict, const JournalRecord& record, const RecordNames& names) {
-    if (names.from.directory != m_directory) {
-        m_directory.assign(names.from.directory);
+void Undoer::Report(const JournalContents& journal, long long number, Verdict verdict, const JournalRecord& record,
+                    const std::string& reason) {
+    const bool refused = verdict == Verdict::RefusedOutside || verdict == Verdict::RefusedName;
+    // A record placed nowhere shows its paths whole, under the top.
+    const bool placed = !(journal.version == 1 && verdict == Verdict::RefusedOutside);
+    const std::size_t directory = placed ? record.directory : 0;
+    if (!m_hasDirectory || directory != m_directory) {
+        m_hasDirectory = true;
+        m_directory = directory;
+        JournalRecord where;
+        where.directory = directory;
+        std::string path = RecordPath(journal, where, false, m_rules.componentSeparator);
+        m_directoryShown = Displayed(path.size() > 1 ? std::string(DirectoryPathOf(path)) : path, m_rules);
         m_host.AppendLine("", true);
-        const std::string shown = Displayed(DirectoryPathOf(m_directory), m_rules);
-        m_host.AppendLine(Format(texts::kHeaderPath, shown.c_str()), true);
+        m_host.AppendLine(Format(texts::kHeaderPath, m_directoryShown.c_str()), true);
         m_host.AppendLine("", true);
     }
-    // A renamed file stays in its directory; a record that says otherwise shows the whole old path.
-    const bool sameDirectory = names.to.directory == names.from.directory;
-    const std::string oldShown = Displayed(sameDirectory ? names.to.name : record.oldPath, m_rules);
-    const std::string newShown = Displayed(names.from.name, m_rules);
+    const std::string newShown = Displayed(placed ? record.newName : record.newPath, m_rules);
+    const std::string oldShown = Displayed(placed ? record.oldName : record.oldPath, m_rules);
     FormatRecordLine(m_line, verdict, number, newShown, oldShown);
     m_host.AppendLine(m_line, true);
+    if (!refused && !reason.empty()) m_host.ExplainError(m_directoryShown, newShown, oldShown, reason);
 }
 
 // Whether the run renamed anything. A run that was killed has no count:
@@ -210,6 +223,10 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, IRunHost& hos
             Warn(host, Format(texts::kNotAJournal, request.journal.c_str()));
             outcome.unreadable = true;
             return false;
+        case JournalReadResult::InUse:
+            Warn(host, Format(texts::kJournalInUse, request.journal.c_str()));
+            outcome.inUse = true;
+            return false;
         case JournalReadResult::Read: break;
         }
         if (contents.undone || !HasRenames(contents)) {
@@ -221,7 +238,10 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, IRunHost& hos
         return true;
     }
     for (const std::string& path : JournalsLatestFirst(store)) {
-        if (ReadJournal(store, path, contents) != JournalReadResult::Read) continue;
+        const JournalReadResult read = ReadJournal(store, path, contents);
+        // A run that still goes is passed by, and said so.
+        if (read == JournalReadResult::InUse) Warn(host, Format(texts::kJournalInUse, path.c_str()));
+        if (read != JournalReadResult::Read) continue;
         // A run that renamed nothing has nothing to give back.
         if (contents.undone || !HasRenames(contents)) continue;
         outcome.journal = path;
@@ -257,18 +277,32 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
         return outcome;
     }
 
+    // Every record is reached from the top the run started from: a top
+    // that is gone or another directory now is no place to rename in.
+    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(journal.topDirectory);
+    if (top == nullptr || (journal.topIdentity.IsKnown() && top->Identity() != journal.topIdentity)) {
+        Warn(host, Format(texts::kTopDirectoryGone, Displayed(journal.topDirectory, fileSystem.Rules()).c_str()));
+        outcome.topDirectoryGone = true;
+        host.SetStatus(texts::kStatusCanceled);
+        return outcome;
+    }
+    std::vector<RecordFault> faults(journal.records.size(), RecordFault::None);
+    if (journal.version == 1) PlaceFullPathRecords(journal, fileSystem.Rules(), faults);
+
     if (request.simulate) host.AppendLine(texts::kDemonstration, true);
     host.AppendLine(Format(texts::kUndoJournalLine, outcome.journal.c_str()), true);
-    Undoer undoer(fileSystem, host, request.simulate);
-    outcome.stopped = !undoer.UndoRecords(journal, outcome.counts);
+    JournalTree tree(journal, *top, fileSystem.Rules());
+    Undoer undoer(fileSystem, host, tree, request.simulate);
+    outcome.stopped = !undoer.UndoRecords(journal, faults, outcome.counts);
     outcome.completed = !outcome.stopped;
 
     host.AppendLine("", true);
     host.AppendLine(Format(texts::kUndoneFiles, outcome.counts.undone), true);
     host.AppendLine(Format(texts::kLeftFiles, outcome.counts.left + outcome.counts.failed), true);
 
-    // A file that could not go back (in use, say) leaves the journal open:
-    // another undo tries it again and finds the others under their old names.
+    // A file that could not go back (in use, say), or a directory that could
+    // not be reached, leaves the journal open: another undo tries again and
+    // finds the others under their old names.
     if (outcome.completed && !request.simulate && outcome.counts.failed == 0 &&
         !MarkJournalUndone(store, outcome.journal, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));

@@ -20,6 +20,8 @@ struct UndoOutcome {
     bool unreadable = false;     // the journal could not be read, or is none
     bool stopped = false;        // the host asked to stop
     bool markFailed = false;     // the journal could not be marked as undone
+    bool inUse = false;             // the journal named belongs to a run that still goes
+    bool topDirectoryGone = false;  // the run's top directory is gone or another one: nothing was done
     std::string journal;         // the journal that was undone
     UndoCounts counts;
 };

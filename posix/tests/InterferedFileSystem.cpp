@@ -15,6 +15,7 @@ public:
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
+    FileIdentity Identity() override { return m_real->Identity(); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         m_fileSystem.BeforeRename(NamePrefix() + from, NamePrefix() + to);
         return m_real->Rename(from, to, reason);

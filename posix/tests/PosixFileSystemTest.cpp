@@ -127,17 +127,22 @@ TEST(PosixListing, AnEntrysIdentityIsTheFilesAndSurvivesARename) {
     }
     const std::unique_ptr<IDirectory> top = fs.OpenDirectory(tree.Root());
     ASSERT_NE(top, nullptr);
+    // The directory's identity begins with the listing's device and inode.
+    const auto sameInode = [](const FileIdentity& a, const FileIdentity& b) {
+        return a.first == b.first && a.second == b.second;
+    };
     FileIdentity found;
     ASSERT_TRUE(top->Identify("a.jpg", found));
     EXPECT_TRUE(found.IsKnown());
-    EXPECT_EQ(found, listedFile);
+    EXPECT_TRUE(sameInode(found, listedFile));
+    const FileIdentity before = found;
     ASSERT_TRUE(top->Identify("link", found));
-    EXPECT_EQ(found, listedLink);  // the link itself, not what it points to
-    EXPECT_NE(found, listedFile);
+    EXPECT_TRUE(sameInode(found, listedLink));  // the link itself, not what it points to
+    EXPECT_FALSE(sameInode(found, listedFile));
     std::string reason;
     ASSERT_EQ(top->Rename("a.jpg", "x00001.jpg", reason), RenameResult::Done);
     ASSERT_TRUE(top->Identify("x00001.jpg", found));
-    EXPECT_EQ(found, listedFile);
+    EXPECT_EQ(found, before);
     EXPECT_FALSE(top->Identify("a.jpg", found));
 }
 
@@ -168,7 +173,8 @@ TEST(PosixLog, OpensOnlyARegularFileOrANewOneAndNeverWaits) {
         std::fclose(log);
         FileIdentity found;
         ASSERT_TRUE(fs.OpenDirectory(tree.Root())->Identify(name, found));
-        EXPECT_EQ(identity, found) << name;
+        EXPECT_EQ(identity.first, found.first) << name;
+        EXPECT_EQ(identity.second, found.second) << name;
     }
     EXPECT_EQ(tree.Read("old.log"), "before\nline\n");
     EXPECT_EQ(tree.Read("new.log"), "line\n");

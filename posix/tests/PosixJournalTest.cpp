@@ -2,18 +2,26 @@
 
 #include <pwd.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Journal.h"
+#include "JournalKeeping.h"
 #include "JournalReader.h"
 #include "JournaledRun.h"
 #include "PosixClock.h"
@@ -196,10 +204,25 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
     JournalContents journal;
     ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 1u);
-    EXPECT_EQ(journal.records[0].identity, (FileIdentity{static_cast<std::uint64_t>(st.st_dev),
-                                                         static_cast<std::uint64_t>(st.st_ino), 0}));
-    EXPECT_EQ(journal.records[0].oldPath, tree.Path("Fotos/a.jpg"));
-    EXPECT_EQ(journal.records[0].newPath, tree.Path("Fotos/X00001.jpg"));
+    const FileIdentity& recorded = journal.records[0].identity;
+    EXPECT_EQ(recorded.first, static_cast<std::uint64_t>(st.st_dev));
+    EXPECT_EQ(recorded.second, static_cast<std::uint64_t>(st.st_ino));
+    // And what a file made later under the same inode cannot share: its
+    // birth, or where the file system keeps none, its size and last write.
+    struct statx sx;
+    ASSERT_EQ(statx(AT_FDCWD, tree.Path("Fotos/X00001.jpg").c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_SIZE, &sx), 0);
+    const auto nanoseconds = [](const statx_timestamp& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec;
+    };
+    if ((sx.stx_mask & STATX_BTIME) != 0) {
+        EXPECT_EQ(recorded.third, nanoseconds(sx.stx_btime));
+        EXPECT_EQ(recorded.fourth, 0u);
+    } else {
+        EXPECT_EQ(recorded.third, nanoseconds(sx.stx_mtime));
+        EXPECT_EQ(recorded.fourth, sx.stx_size);
+    }
+    EXPECT_EQ(RecordPath(journal, journal.records[0], false, '/'), tree.Path("Fotos/a.jpg"));
+    EXPECT_EQ(RecordPath(journal, journal.records[0], true, '/'), tree.Path("Fotos/X00001.jpg"));
 }
 
 TEST_F(PosixUndoTest, AnIntruderAFileRenamedByHandAndAReplacedOneAreLeftAlone) {
@@ -227,7 +250,9 @@ TEST_F(PosixUndoTest, AnIntruderAFileRenamedByHandAndAReplacedOneAreLeftAlone) {
                                         "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)"}));
 }
 
-TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenToTheEndIsWarnedOfAndUndoneAsFarAsItGoes) {
+// A rename is made only once its record is written: a journal that fails
+// stops the run before the renames its failed write would have named.
+TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenInFullStopsTheRunBeforeARenameWithoutRecord) {
     std::vector<std::string> files;
     for (int i = 0; i < 30; ++i) files.push_back("Fotos/f" + std::to_string(100 + i) + ".jpg");
     Files(files);
@@ -244,29 +269,26 @@ TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenToTheEndIsWarnedOfAndUndoneAsFa
     std::signal(SIGXFSZ, previous);
 
     EXPECT_TRUE(run.journalIncomplete);
-    EXPECT_EQ(run.totals.renamedFiles, 30);
+    EXPECT_FALSE(run.stopped);  // not at the user's word
+    EXPECT_EQ(run.totals.renamedFiles, 0);
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().text, "Das Journal \"" + lastJournal +
-                                          "\" konnte nicht vollständig geschrieben werden. Dieser Lauf lässt sich "
-                                          "nicht vollständig rückgängig machen.");
+                                          "\" konnte nicht weiter geschrieben werden. Der Lauf wurde angehalten; was "
+                                          "er umbenannt hat, lässt sich rückgängig machen.");
+    EXPECT_EQ(State(), before);
 
     JournalContents journal;
     ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     const std::size_t recorded = journal.records.size();
     ASSERT_GT(recorded, 0u);
     ASSERT_LT(recorded, 30u);
-    // What is there is the beginning of the run, without a gap.
-    for (std::size_t i = 0; i < recorded; ++i) EXPECT_EQ(journal.records[i].oldPath, tree.Path(files[i]));
-
-    const UndoOutcome undo = Undo();
-    EXPECT_EQ(undo.counts.undone, static_cast<int>(recorded));
-    const auto after = State();
-    for (std::size_t i = 0; i < 30; ++i) {
-        EXPECT_EQ(after.count(files[i]), i < recorded ? 1u : 0u) << files[i];
-        if (i < recorded) {
-            EXPECT_EQ(after.at(files[i]), before.at(files[i]));
-        }
+    for (std::size_t i = 0; i < recorded; ++i) {
+        EXPECT_EQ(RecordPath(journal, journal.records[i], false, '/'), tree.Path(files[i]));
     }
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(undo.counts.undone, 0);
+    EXPECT_EQ(undo.counts.left, static_cast<int>(recorded));
+    EXPECT_EQ(State(), before);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(PosixRun, ALogThatIsAFifoIsRefusedAtOnceAndTheRunGoesOn) {
     EXPECT_EQ(host.boxes[0].text, refused);
     EXPECT_TRUE(HasLine(refused));
     EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"X00001.jpg"});
-    EXPECT_FALSE(outcome.logIncomplete);
+    EXPECT_TRUE(outcome.logIncomplete);  // a log that never opened holds nothing of the run
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
 }
 

@@ -31,14 +31,28 @@ bool FlatJournalStore::Remove(const std::string& name) {
     return std::remove(PathOf(name).c_str()) == 0;
 }
 
+bool FlatJournalStore::RemovePath(const std::string& path) {
+    if (path.compare(0, m_base.size(), m_base) == 0) m_names.erase(path.substr(m_base.size()));
+    return std::remove(path.c_str()) == 0;
+}
+
 std::unique_ptr<IJournalFile> FlatJournalStore::OpenToRead(const std::string& path) {
-    return StdioJournalFile::Open(path, "rb");
+    return StdioJournalFile::Open(path, "rb", running.count(path) != 0);
 }
 
 std::unique_ptr<IJournalFile> FlatJournalStore::OpenToAppend(const std::string& path) {
+    // The writer of a running journal holds it.
+    if (running.count(path) != 0) return nullptr;
     return StdioJournalFile::Open(path, "a");
 }
 
 std::unique_ptr<IJournalFile> FlatJournalStore::OpenToWrite(const std::string& path) {
+    if (running.count(path) != 0) return nullptr;
+    if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
+        char start[kJournalStartBytes];
+        const std::size_t got = std::fread(start, 1, sizeof start, existing);
+        std::fclose(existing);
+        if (got > 0 && !BeginsAsJournal(std::string_view(start, got))) return nullptr;
+    }
     return StdioJournalFile::Open(path, "w");
 }

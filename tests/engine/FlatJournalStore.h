@@ -9,7 +9,8 @@
 
 // A journal store whose files lie side by side in the test's temporary
 // directory, each name given a prefix of its own; removed with the store.
-// Names it did not make can be added to its listing.
+// Names it did not make can be added to its listing. Like the platforms'
+// stores it writes anew only over a journal or an empty file.
 class FlatJournalStore : public IJournalStore {
 public:
     explicit FlatJournalStore(const std::string& prefix);
@@ -21,6 +22,9 @@ public:
     void AddFile(const std::string& name);
     // Create fails for every name, as for a directory that cannot be made.
     bool refuseCreate = false;
+    // Full paths of journals whose run is still going: opened to read, they
+    // say they are in use; they cannot be opened to write or append.
+    std::set<std::string> running;
 
     const std::set<std::string>& Files() const { return m_names; }
 
@@ -29,6 +33,7 @@ public:
     std::vector<std::string> Names() override { return {m_names.begin(), m_names.end()}; }
     std::string PathOf(const std::string& name) const override { return m_base + name; }
     bool Remove(const std::string& name) override;
+    bool RemovePath(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) override;

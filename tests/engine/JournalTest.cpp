@@ -85,14 +85,17 @@ TEST(JournalFormat, EscapesEveryByteThatNeedsItWhereverItStands) {
 }
 
 TEST(JournalFormat, IdentityAndTimeReadBackAsWritten) {
-    const FileIdentity identity{18446744073709551615ULL, 0, 133802245070000000ULL};
+    const FileIdentity identity{18446744073709551615ULL, 0, 133802245070000000ULL, 7};
     std::string text;
     jf::AppendIdentity(text, identity);
-    EXPECT_EQ(text, "18446744073709551615:0:133802245070000000");
+    EXPECT_EQ(text, "18446744073709551615:0:133802245070000000:7");
     FileIdentity back;
     EXPECT_TRUE(jf::ParseIdentity(text, back));
     EXPECT_EQ(back, identity);
-    for (const char* bad : {"1:2", "1:2:", "1::3", "a:2:3", "1:2:3:4", "18446744073709551616:0:0"}) {
+    // Journals of version 1 wrote three parts.
+    EXPECT_TRUE(jf::ParseIdentity("1:2:3", back));
+    EXPECT_EQ(back, (FileIdentity{1, 2, 3, 0}));
+    for (const char* bad : {"1:2", "1:2:", "1::3", "a:2:3", "1:2:3:4:5", "1:2:3:", "18446744073709551616:0:0"}) {
         EXPECT_FALSE(jf::ParseIdentity(bad, back)) << bad;
     }
 
@@ -121,7 +124,8 @@ public:
         bool recorded = false;
         if (ReadJournal(Files(), journalPath, journal) == JournalReadResult::Read) {
             for (const JournalRecord& record : journal.records) {
-                recorded = recorded || (record.oldPath == from && record.newPath == to);
+                recorded = recorded || (RecordPath(journal, record, false, '\\') == from &&
+                                        RecordPath(journal, record, true, '\\') == to);
             }
         }
         if (!recorded) ++renamesWithoutRecord;
@@ -159,15 +163,18 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
     std::remove(settings.m_strLogFile.c_str());
 
     // The kept X00003.jpg has no record; the failed rename of d.jpg has one.
+    FileIdentity top;
+    fs.Identify("C:\\F", top);
     EXPECT_EQ(ReadText(path),
-              "KADRIX-JOURNAL\t1\n"
+              "KADRIX-JOURNAL\t2\n"
               "START\t2026-12-18 09:05:07\n"
               "PATH\tC:\\F\n"
+              "TOP\t" + std::to_string(top.first) + ":0:0:0\n"
               "SETTINGS\tname=X\tstart=1\tfilter=.JPG|.GIF|.BMP|\trecurse=0\tlike-directory=0\t"
               "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\n"
-              "RENAME\t" + IdOf("X00001.jpg") + ":0:0\tC:\\F\\a.jpg\tC:\\F\\X00001.jpg\n"
-              "RENAME\t" + IdOf("X00002.jpg") + ":0:0\tC:\\F\\50%25%09b.jpg\tC:\\F\\X00002.jpg\n"
-              "RENAME\t" + IdOf("d.jpg") + ":0:0\tC:\\F\\d.jpg\tC:\\F\\X00004.jpg\n"
+              "RENAME\t" + IdOf("X00001.jpg") + ":0:0:0\ta.jpg\tX00001.jpg\n"
+              "RENAME\t" + IdOf("X00002.jpg") + ":0:0:0\t50%25%09b.jpg\tX00002.jpg\n"
+              "RENAME\t" + IdOf("d.jpg") + ":0:0:0\td.jpg\tX00004.jpg\n"
               "END\t2026-12-18 09:06:00\trenamable=4\trenamed=2\texamined=0\tfailed=1\tstopped=0\n");
     EXPECT_EQ(journal.Path(), path);
 }
@@ -203,8 +210,8 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
     JournalContents contents;
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 4u);
-    EXPECT_EQ(contents.records[3].oldPath, "C:\\F\\s\\t\\d.bmp");
-    EXPECT_EQ(contents.records[3].newPath, "C:\\F\\s\\t\\t00001.bmp");
+    EXPECT_EQ(RecordPath(contents, contents.records[3], false, '\\'), "C:\\F\\s\\t\\d.bmp");
+    EXPECT_EQ(RecordPath(contents, contents.records[3], true, '\\'), "C:\\F\\s\\t\\t00001.bmp");
     EXPECT_TRUE(contents.ended);
     EXPECT_EQ(contents.renamedFiles, 4);
     EXPECT_EQ(contents.topDirectory, "C:\\F");
@@ -212,9 +219,9 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
 
 TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) {
     Journal journal(Files(), path);
-    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F"));
-    journal.Add("C:\\F\\", "a.jpg", "X00001.jpg", {7, 8, 9});
-    journal.Add("C:\\F\\", "b.jpg", "X00002.jpg", {10, 11, 12});
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {1, 2, 3, 4}));
+    journal.Add("a.jpg", "X00001.jpg", {7, 8, 9});
+    journal.Add("b.jpg", "X00002.jpg", {10, 11, 12});
     JournalContents contents;
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.records.empty());
@@ -225,11 +232,14 @@ TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) 
     EXPECT_EQ(contents.records[1].identity, (FileIdentity{10, 11, 12}));
     EXPECT_FALSE(contents.ended);
 
-    journal.Add("C:\\G\\", "c.jpg", "X00003.jpg", {13, 14, 15});
+    journal.EnterDirectory(1, "G", {5, 6, 7, 8});
+    journal.Add("c.jpg", "X00003.jpg", {13, 14, 15});
     EXPECT_TRUE(journal.End({}, clock.time));
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 3u);
-    EXPECT_EQ(contents.records[2].oldPath, "C:\\G\\c.jpg");
+    EXPECT_EQ(RecordPath(contents, contents.records[2], false, '\\'), "C:\\F\\G\\c.jpg");
+    EXPECT_EQ(contents.topIdentity, (FileIdentity{1, 2, 3, 4}));
+    EXPECT_EQ(contents.directories[contents.records[2].directory].identity, (FileIdentity{5, 6, 7, 8}));
     EXPECT_TRUE(contents.ended);
 }
 
@@ -248,9 +258,9 @@ TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
 
     // The journal writes what it is handed.
     Journal journal(Files(), path);
-    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F"));
-    journal.Add("C:\\F\\", "gone.jpg", "X00002.jpg", {});
-    journal.Add("C:\\F\\", "a.jpg", "X00003.jpg", {4, 5, 6});
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {}));
+    journal.Add("gone.jpg", "X00002.jpg", {});
+    journal.Add("a.jpg", "X00003.jpg", {4, 5, 6});
     EXPECT_TRUE(journal.End({}, clock.time));
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 2u);
@@ -284,7 +294,7 @@ TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
     const struct {
         Journal* journal;
         std::string named;
-    } cases[] = {{&toFile, unwritable}, {&toStore, refusing.PathOf("2026-12-18_09-05-07.journal")}};
+    } cases[] = {{&toFile, unwritable}, {&toStore, refusing.PathOf("2026-12-18_09-05-07.000.journal")}};
     for (const auto& c : cases) {
         host = ScriptedHost();
         const RunOutcome outcome = RunScan(settings, host, fs, clock, c.journal);
@@ -320,6 +330,8 @@ private:
         }
         long long Read(char* buffer, std::size_t size) override { return m_real->Read(buffer, size); }
         bool Close() override { return m_real->Close(); }
+        bool InUse() override { return m_real->InUse(); }
+        bool Identify(FileIdentity& identity) override { return m_real->Identify(identity); }
 
     private:
         std::unique_ptr<IJournalFile> m_real;
@@ -346,7 +358,7 @@ TEST_F(JournalTest, AWriteThatFailsOnceEndsTheJournalLeavingNoGap) {
     ASSERT_GT(contents.records.size(), 0u);
     ASSERT_LT(contents.records.size(), names.size());
     for (std::size_t i = 0; i < contents.records.size(); ++i) {
-        ASSERT_EQ(contents.records[i].oldPath, "C:\\F\\" + names[i]) << "record " << i;
+        ASSERT_EQ(contents.records[i].oldName, names[i]) << "record " << i;
     }
     EXPECT_FALSE(contents.ended);
 }
@@ -370,17 +382,17 @@ TEST(JournalNames, NamesByStartTimeCountOnWithinASecondAndKeepTheLatestTwenty) {
     ASSERT_NE(b, nullptr);
     a.reset();
     b.reset();
-    EXPECT_EQ(first, store.PathOf("2026-12-18_09-05-07.journal"));
-    EXPECT_EQ(second, store.PathOf("2026-12-18_09-05-07_2.journal"));
+    EXPECT_EQ(first, store.PathOf("2026-12-18_09-05-07.000.journal"));
+    EXPECT_EQ(second, store.PathOf("2026-12-18_09-05-07.000_2.journal"));
 
     // 23 journals came to 20: the three oldest went, _9 before _10; the rest stayed.
     const std::vector<std::string> latest = JournalsLatestFirst(store);
     ASSERT_EQ(latest.size(), kJournalsKept);
     EXPECT_EQ(latest[0], second);
     EXPECT_EQ(latest[1], first);
-    EXPECT_EQ(latest[2], store.PathOf("2026-11-19_12-00-00.journal"));
-    EXPECT_EQ(latest.back(), store.PathOf("2026-11-02_12-00-00.journal"));
-    EXPECT_EQ(store.Files().count("2026-11-01_12-00-00.journal"), 0u);
+    EXPECT_EQ(latest[2], store.PathOf("2026-11-19_12-00-00.000.journal"));
+    EXPECT_EQ(latest.back(), store.PathOf("2026-11-02_12-00-00.000.journal"));
+    EXPECT_EQ(store.Files().count("2026-11-01_12-00-00.000.journal"), 0u);
     EXPECT_EQ(store.Files().count("2026-10-01_00-00-00_10.journal"), 0u);
     for (const char* other : {"notes.txt", "2026-10-01_00-00-00.journal.bak", "2026-10-01_00-00-00_01.journal"}) {
         EXPECT_EQ(store.Files().count(other), 1u) << other;

@@ -94,6 +94,10 @@ public:
     bool Identify(const char* name, FileIdentity& identity) override {
         return m_fileSystem.Identify(m_namePrefix + name, identity);
     }
+    FileIdentity Identity() override {
+        FileIdentity identity;
+        return m_fileSystem.Identify(m_path, identity) ? identity : FileIdentity();
+    }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         const RenameResult result = m_fileSystem.Rename(m_namePrefix + from, m_namePrefix + to);
         if (result == RenameResult::Failed) reason = "Permission denied";

@@ -362,14 +362,18 @@ class CheckingJournal : public IRunJournal {
 public:
     explicit CheckingJournal(MemoryFileSystem& fs) : m_fs(fs) {}
 
-    bool Begin(const RunSettings&, const LocalTime&, const std::string& top) override {
+    bool Begin(const RunSettings&, const LocalTime&, const std::string& top, const FileIdentity&) override {
         begun = top;
         return true;
     }
-    void Add(std::string_view directory, std::string_view oldName, std::string_view newName,
-             const FileIdentity&) override {
+    void EnterDirectory(std::size_t depth, std::string_view name, const FileIdentity&) override {
+        levels.resize(depth);
+        levels.push_back(depth == 0 ? begun : levels.back() + "\\" + std::string(name));
+    }
+    void Add(std::string_view oldName, std::string_view newName, const FileIdentity&) override {
         ++adds;
-        pending.push_back({std::string(directory) + std::string(oldName), std::string(directory) + std::string(newName)});
+        const std::string directory = levels.back() + "\\";
+        pending.push_back({directory + std::string(oldName), directory + std::string(newName)});
     }
     bool Commit() override {
         ++commits;
@@ -386,8 +390,11 @@ public:
         return true;
     }
     std::string FailureMessage() const override { return "journal failed"; }
+    std::string StoppedRunMessage() const override { return "journal failed, run stopped"; }
+    bool IsJournalFile(const FileIdentity&) const override { return false; }
 
     std::string begun;
+    std::vector<std::string> levels;  // the full path of each level entered
     int ended = -1;
     int commits = 0;
     int adds = 0;
@@ -475,6 +482,7 @@ TEST_F(ScanTest, FilesAreNumberedInTheOrderTheOrderStepGivesThem) {
     ScanTotals totals;
     long long counter = 1;
     CheckingJournal journal(fs);
+    journal.begun = "C:\\F";  // as a run's Begin names the top
     env.journal = &journal;
 
     ScanDirectory(env, "C:\\F", counter, "X", true, protocol, totals);

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "FlatJournalStore.h"
 #include "Journal.h"
+#include "JournalKeeping.h"
 #include "JournalReader.h"
 #include "JournaledRun.h"
 #include "Undo.h"
@@ -186,6 +187,8 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     EXPECT_EQ(Names(texts.begin() + 4, texts.begin() + 6),
               (Names{"\t0002 - UNDONE:  X00002.jpg -> b.jpg", "\t0001 - ERROR:  X00001.jpg -> a.jpg"}));
     EXPECT_EQ(host.Texts().back(), "LEFT FILES: 1");
+    // Its reason, as a run's ERROR line has it.
+    EXPECT_EQ(host.errorReasons, Names{"X00001.jpg: Permission denied"});
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.counts.failed, 1);
     EXPECT_FALSE(Undone(journal.Path()));
@@ -264,8 +267,14 @@ TEST_F(UndoTest, TheLatestRunNotUndoneIsFoundPastOthersAndANamedJournalMustBeOne
     clock.time = {2026, 12, 18, 11, 0, 0};
     settings.m_strPath = "C:\\Leer";
     fs.AddDirectory("C:\\Leer");
-    JournaledRun();  // renames nothing
-    const std::string empty = lastJournal;
+    JournaledRun();  // renames nothing, and so leaves no journal among the kept
+    EXPECT_FALSE(std::ifstream(lastJournal).good());
+    EXPECT_EQ(JournalsLatestFirst(store).size(), 2u);
+    // The same run into a journal named for it.
+    const std::string empty = store.PathOf("empty-run.journal");
+    store.AddFile("empty-run.journal");
+    Journal named(store, empty);
+    RunScan(settings, host, fs, clock, &named);
     store.AddFile("2026-12-18_12-00-00.journal");  // no journal at all
 
     UndoOutcome outcome = Undo();
@@ -309,6 +318,117 @@ TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
     EXPECT_EQ(rest.counts.undone, 2);
     EXPECT_EQ(rest.counts.left, 1);
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Journals written by hand, as one crafted to reach beyond the run would be.
+class CraftedJournalTest : public UndoTest {
+protected:
+    CraftedJournalTest() {
+        AddFiles("C:\\F", {"X00001.jpg", "X00002.jpg", "X00003.jpg", "a.jpg"});
+        AddFiles("C:\\F\\sub", {"X00001.jpg"});
+        AddFiles("C:\\OUT", {"s.jpg", "X00004.jpg"});
+    }
+
+    std::string Id(const std::string& path) {
+        FileIdentity identity;
+        EXPECT_TRUE(fs.Identify(path, identity)) << path;
+        return std::to_string(identity.first) + ":0:0:0";
+    }
+
+    // A journal of version 2 with these lines after its head; the latest run.
+    void Write(const std::string& top, const std::string& topIdentity, const std::vector<std::string>& lines) {
+        const std::string name = "2026-12-18_09-05-07.journal";
+        store.AddFile(name);
+        std::ofstream out(store.PathOf(name));
+        out << "KADRIX-JOURNAL\t2\nSTART\t2026-12-18 09:05:07\nPATH\t" << top << "\nTOP\t" << topIdentity << "\n";
+        for (const std::string& line : lines) out << line << "\n";
+        lastJournal = store.PathOf(name);
+    }
+
+    // The run's tree and the directory beside it.
+    std::map<std::string, std::uint64_t> Everything() {
+        auto all = Tree("C:\\F");
+        const auto out = Tree("C:\\OUT");
+        all.insert(out.begin(), out.end());
+        return all;
+    }
+
+    Names RecordLines() const {
+        Names lines;
+        for (const std::string& text : host.Texts()) {
+            if (!text.empty() && text[0] == '\t') lines.push_back(text);
+        }
+        return lines;
+    }
+};
+
+TEST_F(CraftedJournalTest, ARecordOnlyUndoesWhatARunCouldHaveDone) {
+    const auto before = Everything();
+    Write("C:\\F", Id("C:\\F"),
+          {"RENAME\t" + Id("C:\\OUT\\s.jpg") + "\t..\\OUT\\gone.jpg\t..\\OUT\\s.jpg",   // out through ..
+           "RENAME\t" + Id("C:\\F\\X00001.jpg") + "\tb.jpg\tsub\\X00001.jpg",          // into another directory
+           "RENAME\t" + Id("C:\\F\\X00002.jpg") + "\tnul%00.jpg\tX00002.jpg",           // a NUL in the name
+           "RENAME\t" + Id("C:\\F\\a.jpg") + "\tb.jpg\ta.jpg",                         // no number a run gives
+           "RENAME\t" + Id("C:\\F\\X00003.jpg") + "\tc.gif\tX00003.jpg",               // another extension
+           "DIRECTORY\t1\t0:0:0:0\t..",                                               // a directory above it
+           "RENAME\t" + Id("C:\\OUT\\X00004.jpg") + "\td.jpg\tX00004.jpg",
+           "DIRECTORY\t1\t" + Id("C:\\F\\sub") + "\tsub",                              // as a run writes it
+           "RENAME\t" + Id("C:\\F\\sub\\X00001.jpg") + "\te.jpg\tX00001.jpg"});
+    const UndoOutcome outcome = Undo();
+
+    EXPECT_EQ(RecordLines(), (Names{"\t0007 - UNDONE:  X00001.jpg -> e.jpg",
+                                    "\t0006 - ERROR:  X00004.jpg -> d.jpg",
+                                    "\t0005 - REFUSED:  X00003.jpg -> c.gif (not a rename a run makes)",
+                                    "\t0004 - REFUSED:  a.jpg -> b.jpg (not a rename a run makes)",
+                                    std::string("\t0003 - REFUSED:  X00002.jpg -> nul") + '\0' +
+                                        ".jpg (not a rename a run makes)",
+                                    "\t0002 - REFUSED:  sub\\X00001.jpg -> b.jpg (not a rename a run makes)",
+                                    "\t0001 - REFUSED:  ..\\OUT\\s.jpg -> ..\\OUT\\gone.jpg (not a rename a run makes)"}));
+    auto after = before;
+    after.erase("C:\\F\\sub\\X00001.jpg");
+    after["C:\\F\\sub\\e.jpg"] = before.at("C:\\F\\sub\\X00001.jpg");
+    EXPECT_EQ(Everything(), after);
+    // The directory that could not be reached leaves the journal for another try.
+    EXPECT_EQ(outcome.counts.failed, 1);
+    EXPECT_FALSE(Undone(lastJournal));
+}
+
+TEST_F(CraftedJournalTest, RecordsByFullPathsOutsideTheTopOrAcrossDirectoriesAreRefused) {
+    const auto before = Everything();
+    const std::string name = "2026-12-18_09-05-07.journal";
+    store.AddFile(name);
+    std::ofstream(store.PathOf(name)) << "KADRIX-JOURNAL\t1\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\n"
+                                      << "RENAME\t" << Id("C:\\OUT\\s.jpg").substr(0, 1) << ":0:0\tC:\\OUT\\gone.jpg"
+                                      << "\tC:\\OUT\\s.jpg\n"
+                                      << "RENAME\t1:0:0\tC:\\F\\b.jpg\tC:\\F\\sub\\X00001.jpg\n";
+    const UndoOutcome outcome = Undo();
+    EXPECT_EQ(RecordLines(),
+              (Names{"\t0002 - REFUSED:  C:\\F\\sub\\X00001.jpg -> C:\\F\\b.jpg (not in the run's directory)",
+                     "\t0001 - REFUSED:  C:\\OUT\\s.jpg -> C:\\OUT\\gone.jpg (not in the run's directory)"}));
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(outcome.counts.left, 2);
+}
+
+TEST_F(CraftedJournalTest, ATopDirectoryThatIsGoneOrAnotherOneNowIsNoPlaceToUndo) {
+    const auto before = Everything();
+    for (const auto& [top, identity] : {std::pair<std::string, std::string>{"C:\\F", Id("C:\\OUT")},
+                                        std::pair<std::string, std::string>{"C:\\Gone", "1:0:0:0"}}) {
+        SCOPED_TRACE(top);
+        Write(top, identity, {"RENAME\t" + Id("C:\\F\\X00001.jpg") + "\ta.jpg\tX00001.jpg"});
+        host = ScriptedHost();
+        const UndoOutcome outcome = Undo();
+        EXPECT_TRUE(outcome.topDirectoryGone);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, "Das Verzeichnis \"" + top + "\" des Laufs ist nicht mehr da oder wurde "
+                                      "verschoben. Es wurde nichts rückgängig gemacht.");
+        EXPECT_EQ(Everything(), before);
+        EXPECT_FALSE(Undone(lastJournal));
+        store.Remove("2026-12-18_09-05-07.journal");
+    }
 }
 
 }  // namespace

@@ -106,17 +106,18 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     // The journal lies in the user's store, as text with CR LF, and its
     // identities (size, creation and last-write time) still match after the renames.
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
-    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t1\r\nSTART\t", 0), 0u);
+    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t2\r\nSTART\t", 0), 0u);
     JournalContents journal;
     ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 3u);
     for (const JournalRecord& record : journal.records) {
         FileIdentity now;
-        const std::size_t separator = record.newPath.find_last_of('\\');
-        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(record.newPath.substr(0, separator));
-        ASSERT_NE(directory, nullptr) << record.newPath;
-        ASSERT_TRUE(directory->Identify(record.newPath.substr(separator + 1).c_str(), now)) << record.newPath;
-        EXPECT_EQ(now, record.identity) << record.newPath;
+        const std::string newPath = RecordPath(journal, record, true, '\\');
+        const std::size_t separator = newPath.find_last_of('\\');
+        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(newPath.substr(0, separator));
+        ASSERT_NE(directory, nullptr) << newPath;
+        ASSERT_TRUE(directory->Identify(newPath.substr(separator + 1).c_str(), now)) << newPath;
+        EXPECT_EQ(now, record.identity) << newPath;
     }
 
     const UndoOutcome undo = Undo();
