@@ -9,6 +9,7 @@
 #include "EnvironmentScope.h"
 #include "Format.h"
 #include "TempFolder.h"
+#include "WindowProbe.h"
 #include "resource.h"
 
 namespace {
@@ -99,4 +100,49 @@ TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnly
     }
     EXPECT_EQ(dialog.boxes[2].text, kNothingToUndo);
     EXPECT_EQ(dialog.boxes[2].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// While the undo goes, the status line counts its records: "Undoing... N of M".
+TEST(UndoMenu, TheStatusLineCountsTheRecordsWhileTheUndoGoes) {
+    constexpr int kFiles = 2000;
+    TempFolder state("state");
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());
+    TempFolder folder("Urlaub");
+    for (int i = 0; i < kFiles; ++i) folder.AddFile(Format("img%05d.jpg", i), "x");
+
+    std::vector<WindowProbe::Sample> samples;
+    std::string status;
+    DialogHarness dialog;
+    dialog.Run([&](DialogHarness& d) {
+        d.SetText(IDC_START, "1");
+        d.Focus(IDC_PATH);
+        d.SetText(IDC_PATH, folder.Path());
+        d.Click(IDOK);
+        ASSERT_TRUE(folder.Exists(Format("Urlaub%05d.jpg", kFiles)));
+        d.answers = {IDYES};
+        WindowProbe probe(d.m_hWnd);
+        probe.Start();
+        ChooseUndo(d);
+        probe.Stop();
+        samples = probe.Samples();
+        status = d.Text(IDC_STATUS);
+    });
+
+    const std::string lead = "Undoing... ";
+    const std::string of = Format(" of %d", kFiles);
+    long last = 0;
+    int counted = 0;
+    for (const WindowProbe::Sample& sample : samples) {
+        if (sample.status.rfind(lead, 0) != 0 || sample.status == "Undoing...") continue;
+        ASSERT_GT(sample.status.size(), lead.size() + of.size()) << sample.status;
+        EXPECT_EQ(sample.status.substr(sample.status.size() - of.size()), of) << sample.status;
+        const long handled = std::stol(sample.status.substr(lead.size()));
+        EXPECT_GE(handled, last) << sample.status;
+        EXPECT_LE(handled, kFiles) << sample.status;
+        last = handled;
+        ++counted;
+    }
+    EXPECT_GT(counted, 0) << "no sample showed the count";
+    EXPECT_EQ(status, "SCAN COMPLETED!");
+    EXPECT_TRUE(folder.Exists("img00000.jpg"));
 }
