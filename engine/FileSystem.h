@@ -52,9 +52,12 @@ class IDirectory {
 public:
     virtual ~IDirectory() = default;
 
-    // Its full path with the separator after which names follow ("C:\F\",
-    // "C:\", "/home/f/"): directory + name is an entry's full path.
-    virtual const std::string& NamePrefix() const = 0;
+    // Of a directory IFileSystem::OpenDirectory opened: its full path, made
+    // absolute, with the separator after which names follow ("C:\F\", "C:\",
+    // "/home/f/"); prefix + name is an entry's full path. Empty for one opened
+    // through its parent: the walk builds the paths below the top from this
+    // one and the names it goes through, so that no level keeps a full path.
+    virtual std::string_view TopNamePrefix() const = 0;
 
     // Delivers every entry, in the platform's order. False when the listing
     // fails.

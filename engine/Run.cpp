@@ -88,7 +88,7 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
     // The journal names the top by its full path, so that an undo finds it
     // however the run was started; as given when it cannot be opened.
     const std::string topPath =
-        top != nullptr ? std::string(DirectoryPathOf(top->NamePrefix())) : settings.m_strPath;
+        top != nullptr ? std::string(DirectoryPathOf(top->TopNamePrefix())) : settings.m_strPath;
     if (journal != nullptr && !journal->Begin(settings, started, topPath,
                                               top != nullptr ? top->Identity() : FileIdentity())) {
         Warn(host, journal->FailureMessage());

@@ -76,10 +76,10 @@ public:
     // Numbers the files in the list's order; counter is the run's, and moves
     // on with each file handled.
     int RenumberFiles(long long& counter, ScanTotals& totals);
-    void ForgetFiles();
 
     std::size_t FileCount() const { return m_list.files.size(); }
     const std::vector<Subdirectory>& Subdirectories() const { return m_subdirectories; }
+    std::vector<Subdirectory> TakeSubdirectories() { return std::move(m_subdirectories); }
 
 private:
     struct Planned {
@@ -463,21 +463,17 @@ void DirectoryScan::EmitError(const FileInHand& file, long long n, const std::st
     ++totals.failedFiles;
 }
 
-void DirectoryScan::ForgetFiles() {
-    m_list = FileList();
-    std::vector<Planned>().swap(m_batch);
-    m_view.Clear();
-}
-
 }  // namespace
 
 namespace {
 
 // One directory of the tree at this depth, by its name within its parent
-// (empty for the top), and on request its subdirectories.
-bool ScanInTree(ScanEnvironment& env, IDirectory* directory, const std::string& path, std::size_t depth,
-                std::string_view name, long long& counter, const std::string& prefix, bool recurse,
-                Protocol& protocol, ScanTotals& totals) {
+// (empty for the top): listed, confirmed and its files numbered. True when
+// its files were handled; its subdirectories, links among them, are then in
+// subdirectories.
+bool ScanOne(ScanEnvironment& env, IDirectory* directory, const std::string& path, std::size_t depth,
+             std::string_view name, long long& counter, const std::string& prefix, bool recurse, Protocol& protocol,
+             ScanTotals& totals, std::vector<Subdirectory>& subdirectories) {
     RunSettings& settings = env.settings;
     UpperCaseAsciiInPlace(settings.m_strFilter);
 
@@ -508,31 +504,86 @@ bool ScanInTree(ScanEnvironment& env, IDirectory* directory, const std::string& 
     totals.renamableFiles += static_cast<int>(scan->FileCount());
     totals.renamedFiles += renamed;
     totals.examinedPaths += static_cast<int>(scan->Subdirectories().size());
-    scan->ForgetFiles();
+    subdirectories = scan->TakeSubdirectories();
+    return true;
+}
 
-    if (!recurse) return true;
-    for (const Subdirectory& subdirectory : scan->Subdirectories()) {
+// A directory of the walk with subdirectories still to enter.
+struct Level {
+    std::unique_ptr<IDirectory> owned;  // null for the top, which the caller holds
+    IDirectory* directory;
+    std::vector<Subdirectory> subdirectories;
+    std::size_t next;        // the first of them not yet taken
+    std::size_t depth;
+    std::size_t pathLength;  // of the walk's path while this directory was in hand
+};
+
+// Everything below the top, depth first and each directory's subdirectories
+// in their listing order, as a recursion would go, but on a stack of its own:
+// depth costs no call stack. A level keeps its directory, the names of its
+// subdirectories and a length; the one path of the walk grows by a name going
+// down and is cut back going up. A level goes as soon as its last
+// subdirectory is opened, and its directory (on POSIX a descriptor) with it:
+// only directories with subdirectories still to enter stay open, so a chain
+// of any depth holds the top and the directory in hand. Where they pass the
+// process's limit of open descriptors, the next subdirectory cannot be opened
+// or listed: it is reported as not found, like one that is gone, and what
+// lies below it is left alone; the walk goes on with the rest.
+void ScanBelowTop(ScanEnvironment& env, IDirectory& top, std::vector<Subdirectory> subdirectories,
+                  long long& counter, Protocol& protocol, ScanTotals& totals) {
+    const RunSettings& settings = env.settings;
+    const PathRules& rules = env.fileSystem.Rules();
+    std::string path(top.TopNamePrefix());
+    std::vector<Level> levels;
+    levels.push_back({nullptr, &top, std::move(subdirectories), 0, 0, path.size()});
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.subdirectories.size()) {
+            levels.pop_back();
+            continue;
+        }
+        // Once stopped, no directory is entered any more.
         if (totals.stopped || (totals.stopped = env.host.StopRequested())) break;
-        // A link is counted above but never followed: it may lead out of the tree.
+        const Subdirectory& subdirectory = level.subdirectories[level.next++];
+        // A link is counted but never followed: it may lead out of the tree.
         if (subdirectory.isLink) continue;
-        const std::string subPath = directory->NamePrefix() + subdirectory.name;
-        const std::string subPrefix = settings.m_bNameLikeDirectory
-                                          ? DeriveNameFromPath(subPath, env.fileSystem.Rules())
-                                          : settings.m_strName;
+
+        // The top's prefix ends with its separator; below it, one joins each name.
+        path.resize(level.pathLength);
+        if (level.depth > 0) path += rules.componentSeparator;
+        const std::size_t nameBegins = path.size();
+        path += subdirectory.name;
+        // The name with the separator before it derives as the full path does.
+        const std::string subPrefix =
+            settings.m_bNameLikeDirectory
+                ? DeriveNameFromPath(std::string_view(path).substr(nameBegins > 0 ? nameBegins - 1 : 0), rules)
+                : settings.m_strName;
         if (settings.m_bInitEachDirectory) counter = settings.m_nStart;
         // Opened only now, through its parent: what is entered is what stands there now.
-        const std::unique_ptr<IDirectory> opened = directory->OpenSubdirectory(subdirectory.name);
-        ScanInTree(env, opened.get(), subPath, depth + 1, subdirectory.name, counter, subPrefix, true, protocol,
-                   totals);
+        std::unique_ptr<IDirectory> opened = level.directory->OpenSubdirectory(subdirectory.name);
+        const std::size_t depth = level.depth + 1;
+        if (level.next == level.subdirectories.size()) levels.pop_back();  // level and subdirectory go
+
+        std::vector<Subdirectory> below;
+        if (ScanOne(env, opened.get(), path, depth, std::string_view(path).substr(nameBegins), counter, subPrefix,
+                    true, protocol, totals, below) &&
+            !below.empty()) {
+            IDirectory* directory = opened.get();
+            levels.push_back({std::move(opened), directory, std::move(below), 0, depth, path.size()});
+        }
     }
-    return true;
 }
 
 }  // namespace
 
 bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
                          const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
-    return ScanInTree(env, directory, path, 0, {}, counter, prefix, recurse, protocol, totals);
+    std::vector<Subdirectory> subdirectories;
+    if (!ScanOne(env, directory, path, 0, {}, counter, prefix, recurse, protocol, totals, subdirectories)) return false;
+    if (recurse && !subdirectories.empty()) {
+        ScanBelowTop(env, *directory, std::move(subdirectories), counter, protocol, totals);
+    }
+    return true;
 }
 
 bool IsReservedBaseName(std::string_view baseName) {

@@ -31,8 +31,10 @@ inline constexpr long long kLargestNumber = 2147483647LL;
 bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
                    const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
 
-// The same for a directory opened already (null: it could not be opened);
-// path is how the protocol names it.
+// The same for a directory IFileSystem::OpenDirectory opened already (null:
+// it could not be opened); path is how the protocol names it, and the paths
+// below it begin with its TopNamePrefix. The walk takes no call stack per
+// level, and memory in proportion to the depth and the names on the way.
 bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
                          const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
 

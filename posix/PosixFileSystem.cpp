@@ -93,23 +93,24 @@ RenameResult RenameNoReplace(int fromDir, const char* from, int toDir, const cha
 }
 
 // Holds the directory by its descriptor: whatever happens to the path it was
-// reached by, its calls go to the directory it opened.
+// reached by, its calls go to the directory it opened. It keeps no path: one
+// per level of a deep tree would cost memory with the square of its depth.
 class PosixDirectory : public IDirectory {
 public:
-    PosixDirectory(int fd, std::string namePrefix, PosixFileSystem::Listing& listing)
-        : m_fd(fd), m_namePrefix(std::move(namePrefix)), m_listing(listing) {}
+    PosixDirectory(int fd, PosixFileSystem::Listing& listing) : m_fd(fd), m_listing(listing) {}
     ~PosixDirectory() override { close(m_fd); }
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
 
-    const std::string& NamePrefix() const override { return m_namePrefix; }
+    std::string_view TopNamePrefix() const override { return {}; }
 
     bool List(const std::function<void(const DirEntry&)>& sink) override { return m_listing.Read(m_fd, sink); }
 
+    // Null too where the process has no descriptor left for it (EMFILE).
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         const int fd = openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return nullptr;
-        return std::make_unique<PosixDirectory>(fd, m_namePrefix + name + '/', m_listing);
+        return std::make_unique<PosixDirectory>(fd, m_listing);
     }
 
     // A name has at most NAME_MAX bytes; a path, reached by descriptors, has no limit.
@@ -133,8 +134,19 @@ public:
 
 private:
     int m_fd;
-    std::string m_namePrefix;
     PosixFileSystem::Listing& m_listing;
+};
+
+// The top directory of a run, the only one that knows its full path.
+class PosixTopDirectory final : public PosixDirectory {
+public:
+    PosixTopDirectory(int fd, std::string namePrefix, PosixFileSystem::Listing& listing)
+        : PosixDirectory(fd, listing), m_namePrefix(std::move(namePrefix)) {}
+
+    std::string_view TopNamePrefix() const override { return m_namePrefix; }
+
+private:
+    std::string m_namePrefix;
 };
 
 }  // namespace
@@ -160,7 +172,7 @@ std::unique_ptr<IDirectory> PosixFileSystem::OpenDirectory(const std::string& pa
     std::string prefix(real);
     std::free(real);
     if (prefix != "/") prefix += '/';
-    return std::make_unique<PosixDirectory>(fd, std::move(prefix), m_listing);
+    return std::make_unique<PosixTopDirectory>(fd, std::move(prefix), m_listing);
 }
 
 std::FILE* PosixFileSystem::OpenLog(const std::string& path, FileIdentity& identity) {

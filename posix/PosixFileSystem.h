@@ -15,8 +15,9 @@
 // same files get the same numbers on both systems; a rename never replaces.
 class PosixFileSystem : public IFileSystem {
 public:
-    // Raises the limit of open descriptors as far as allowed: a deep tree
-    // holds one per level.
+    // Raises the limit of open descriptors as far as allowed: the walk holds
+    // one for the top, for the directory in hand and for each directory on
+    // the way down to it that has subdirectories still to enter.
     PosixFileSystem();
 
     const PathRules& Rules() const override { return kPosixPathRules; }

@@ -73,10 +73,14 @@ class Win32Directory : public IDirectory {
 public:
     // pattern: what FindFirstFileA lists; namePrefix: the listed directory's
     // absolute path and one backslash, so that a listing of C:\ gives C:\name.
-    Win32Directory(std::string pattern, std::string namePrefix)
-        : m_pattern(std::move(pattern)), m_namePrefix(std::move(namePrefix)) {}
+    // Each keeps its own path for its calls (a path is bounded by MAX_PATH);
+    // only the top's is the engine's.
+    Win32Directory(std::string pattern, std::string namePrefix, bool isTop)
+        : m_pattern(std::move(pattern)), m_namePrefix(std::move(namePrefix)), m_isTop(isTop) {}
 
-    const std::string& NamePrefix() const override { return m_namePrefix; }
+    std::string_view TopNamePrefix() const override {
+        return m_isTop ? std::string_view(m_namePrefix) : std::string_view();
+    }
 
     bool List(const std::function<void(const DirEntry&)>& sink) override {
         WIN32_FIND_DATAA found;
@@ -105,7 +109,7 @@ public:
             (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
             return nullptr;
         }
-        return std::make_unique<Win32Directory>(path + "\\*.*", path + '\\');
+        return std::make_unique<Win32Directory>(path + "\\*.*", path + '\\', false);
     }
 
     bool Fits(std::string_view name) const override { return m_namePrefix.size() + name.size() <= kLongestPath; }
@@ -138,6 +142,7 @@ public:
 private:
     std::string m_pattern;
     std::string m_namePrefix;
+    bool m_isTop;
 };
 
 }  // namespace
@@ -146,7 +151,7 @@ std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& pa
     std::string pattern = path + "\\*.*";
     std::string listed;
     if (!ListedDirectory(pattern, listed)) return nullptr;
-    return std::make_unique<Win32Directory>(std::move(pattern), listed + '\\');
+    return std::make_unique<Win32Directory>(std::move(pattern), listed + '\\', true);
 }
 
 std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& identity) {

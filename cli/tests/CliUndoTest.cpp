@@ -19,23 +19,26 @@ namespace {
 
 using Result = CliResult;
 
-// A directory of the real file system whose renames to one full path fail.
+// A directory of the real file system whose renames to one full path fail;
+// it keeps its full path, built as the walk builds it, to tell that one.
 class FailingDirectory : public IDirectory {
 public:
-    FailingDirectory(std::unique_ptr<IDirectory> real, const std::string& failingTarget)
-        : m_real(std::move(real)), m_failingTarget(failingTarget) {}
+    FailingDirectory(std::unique_ptr<IDirectory> real, std::string namePrefix, const std::string& failingTarget)
+        : m_real(std::move(real)), m_namePrefix(std::move(namePrefix)), m_failingTarget(failingTarget) {}
 
-    const std::string& NamePrefix() const override { return m_real->NamePrefix(); }
+    std::string_view TopNamePrefix() const override { return m_real->TopNamePrefix(); }
     bool List(const std::function<void(const DirEntry&)>& sink) override { return m_real->List(sink); }
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         std::unique_ptr<IDirectory> real = m_real->OpenSubdirectory(name);
-        return real != nullptr ? std::make_unique<FailingDirectory>(std::move(real), m_failingTarget) : nullptr;
+        return real != nullptr
+                   ? std::make_unique<FailingDirectory>(std::move(real), m_namePrefix + name + '/', m_failingTarget)
+                   : nullptr;
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
     FileIdentity Identity() override { return m_real->Identity(); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
-        if (NamePrefix() + to == m_failingTarget) {
+        if (m_namePrefix + to == m_failingTarget) {
             reason = "Permission denied";
             return RenameResult::Failed;
         }
@@ -44,6 +47,7 @@ public:
 
 private:
     std::unique_ptr<IDirectory> m_real;
+    std::string m_namePrefix;
     const std::string& m_failingTarget;
 };
 
@@ -56,7 +60,9 @@ public:
     void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override {
         std::unique_ptr<IDirectory> real = m_real.OpenDirectory(path);
-        return real != nullptr ? std::make_unique<FailingDirectory>(std::move(real), failingTarget) : nullptr;
+        if (real == nullptr) return nullptr;
+        std::string namePrefix(real->TopNamePrefix());
+        return std::make_unique<FailingDirectory>(std::move(real), std::move(namePrefix), failingTarget);
     }
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
         return m_real.OpenLog(path, identity);

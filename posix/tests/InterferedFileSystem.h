@@ -23,7 +23,8 @@ public:
     }
 
     void BeforeRename(const std::string& from, const std::string& to);
-    std::unique_ptr<IDirectory> Wrap(std::unique_ptr<IDirectory> real);
+    // namePrefix: the wrapped directory's full path and a slash.
+    std::unique_ptr<IDirectory> Wrap(std::unique_ptr<IDirectory> real, std::string namePrefix);
 
 private:
     PosixFileSystem m_real;

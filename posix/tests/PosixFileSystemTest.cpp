@@ -43,7 +43,7 @@ std::vector<Listed> List(PosixFileSystem& fs, const std::string& path) {
 
 std::string PrefixOf(PosixFileSystem& fs, const std::string& path) {
     const std::unique_ptr<IDirectory> directory = fs.OpenDirectory(path);
-    return directory != nullptr ? directory->NamePrefix() : "(not opened)";
+    return directory != nullptr ? std::string(directory->TopNamePrefix()) : "(not opened)";
 }
 
 std::vector<std::string> NamesOf(const std::vector<Listed>& entries) {
@@ -75,7 +75,7 @@ TEST(PosixListing, DeliversEveryEntryInTheOrderOfAnNtfsDirectory) {
                                         "aB", "ab", "B", "b.jpg", "Z.jpg", "_c.jpg", "~t", "\xC3\xA4.jpg"}));
 }
 
-TEST(PosixListing, OnlyTheTopIsMadeAbsoluteAndASubdirectoryIsItsParentAndItsName) {
+TEST(PosixListing, OnlyTheTopIsMadeAbsoluteAndASubdirectoryKeepsNoPath) {
     TempTree tree;
     tree.Directory("top");
     tree.Directory("top/sub");
@@ -89,10 +89,11 @@ TEST(PosixListing, OnlyTheTopIsMadeAbsoluteAndASubdirectoryIsItsParentAndItsName
     ASSERT_EQ(fchdir(here), 0);
     close(here);
     ASSERT_NE(relative, nullptr);
-    EXPECT_EQ(relative->NamePrefix(), tree.Path("top") + "/");
+    EXPECT_EQ(relative->TopNamePrefix(), tree.Path("top") + "/");
+    // The walk builds a subdirectory's path from the top's and its names.
     const std::unique_ptr<IDirectory> sub = relative->OpenSubdirectory("sub");
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->NamePrefix(), tree.Path("top/sub") + "/");
+    EXPECT_EQ(sub->TopNamePrefix(), "");
     // The root gives "/name", not "//name".
     EXPECT_EQ(PrefixOf(fs, "/"), "/");
 }

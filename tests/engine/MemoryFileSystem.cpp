@@ -80,15 +80,18 @@ constexpr std::size_t kLongestPath = 259;
 
 class MemoryDirectory : public IDirectory {
 public:
-    MemoryDirectory(MemoryFileSystem& fileSystem, std::string path, std::string namePrefix)
-        : m_fileSystem(fileSystem), m_path(std::move(path)), m_namePrefix(std::move(namePrefix)) {}
+    // Each keeps its paths for the file system's calls; only the top's is the engine's.
+    MemoryDirectory(MemoryFileSystem& fileSystem, std::string path, std::string namePrefix, bool isTop)
+        : m_fileSystem(fileSystem), m_path(std::move(path)), m_namePrefix(std::move(namePrefix)), m_isTop(isTop) {}
 
-    const std::string& NamePrefix() const override { return m_namePrefix; }
+    std::string_view TopNamePrefix() const override {
+        return m_isTop ? std::string_view(m_namePrefix) : std::string_view();
+    }
     bool List(const std::function<void(const DirEntry&)>& sink) override { return m_fileSystem.List(m_path, sink); }
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         const std::string path = m_namePrefix + name;
         if (!m_fileSystem.IsOpenableDirectory(path)) return nullptr;
-        return std::make_unique<MemoryDirectory>(m_fileSystem, path, path + "\\");
+        return std::make_unique<MemoryDirectory>(m_fileSystem, path, path + "\\", false);
     }
     bool Fits(std::string_view name) const override { return m_namePrefix.size() + name.size() <= kLongestPath; }
     bool Identify(const char* name, FileIdentity& identity) override {
@@ -108,6 +111,7 @@ private:
     MemoryFileSystem& m_fileSystem;
     std::string m_path;
     std::string m_namePrefix;
+    bool m_isTop;
 };
 
 }  // namespace
@@ -123,7 +127,7 @@ std::unique_ptr<IDirectory> MemoryFileSystem::OpenDirectory(const std::string& r
     if (it == m_entries.end() || !it->second.isDirectory) return nullptr;
     const std::string& spelt = it->second.path;
     const std::string base = spelt.size() == 3 ? spelt.substr(0, 2) : spelt;
-    return std::make_unique<MemoryDirectory>(*this, spelt, base + "\\");
+    return std::make_unique<MemoryDirectory>(*this, spelt, base + "\\", true);
 }
 
 std::FILE* MemoryFileSystem::OpenLog(const std::string& path, FileIdentity& identity) {

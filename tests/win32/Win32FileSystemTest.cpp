@@ -23,13 +23,13 @@ protected:
         bool isLink;
     };
 
-    // The listing by name; prefix is the directory's NamePrefix.
+    // The listing by name; prefix is the directory's TopNamePrefix.
     std::map<std::string, Listed> List(const std::string& path) {
         return ListOpened(fileSystem.OpenDirectory(path));
     }
     std::map<std::string, Listed> ListOpened(const std::unique_ptr<IDirectory>& directory) {
         std::map<std::string, Listed> entries;
-        prefix = directory != nullptr ? directory->NamePrefix() : "";
+        prefix = directory != nullptr ? std::string(directory->TopNamePrefix()) : "";
         listed = directory != nullptr && directory->List([&](const DirEntry& entry) {
             const std::string name(entry.name);
             EXPECT_EQ(entries.count(name), 0u) << "listed twice: " << name;
@@ -97,11 +97,12 @@ TEST_F(Win32FileSystemTest, FullPathIsAbsoluteAndNormalizedHoweverTheDirectoryIs
         EXPECT_EQ(prefix, sub + "\\");
     }
 
-    // A subdirectory is its parent's full path and its name.
+    // A subdirectory lists what lies below its parent by its name, and
+    // leaves its path to the walk.
     const std::unique_ptr<IDirectory> parent = fileSystem.OpenDirectory("sub");
     ASSERT_NE(parent, nullptr);
     const auto deeper = ListOpened(parent->OpenSubdirectory("deeper"));
-    EXPECT_EQ(prefix, sub + "\\deeper\\");
+    EXPECT_EQ(prefix, "");
     EXPECT_EQ(Names(deeper), (std::set<std::string>{".", "..", "b.jpg"}));
     SetCurrentDirectoryA(previous);
 }

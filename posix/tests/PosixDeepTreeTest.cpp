@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FixedClock.h"
+#include "PosixFileSystem.h"
+#include "Run.h"
+#include "ScriptedHost.h"
+#include "TempTree.h"
+
+// Runs over trees deeper than any path the system takes. The tests make,
+// read and remove them through descriptors, as the walk goes.
+
+namespace {
+
+void Require(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+int OpenBelow(int parent, const std::string& name) {
+    const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    Require(fd >= 0, "open " + name);
+    return fd;
+}
+
+void MakeFile(int directory, const char* name) {
+    const int fd = openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    Require(fd >= 0, std::string("create ") + name);
+    close(fd);
+}
+
+// The names in a directory, dots left out, in byte order; read through a
+// descriptor of its own, which a dup's shared position would not be.
+std::set<std::string> NamesIn(int directory) {
+    const int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr && fd >= 0) close(fd);
+    Require(dir != nullptr, "list");
+    std::set<std::string> names;
+    while (const dirent* d = readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+// Removes everything in the directory at top, one directory at a time: each
+// one's subdirectories move up into top under fresh names before it goes, so
+// that no more than two levels are ever open.
+void EmptyDirectory(int top) {
+    std::vector<std::string> pending;
+    unsigned long fresh = 0;
+    auto clear = [&](int directory) {
+        for (const std::string& name : NamesIn(directory)) {
+            struct stat st;
+            Require(fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0, "stat " + name);
+            if (!S_ISDIR(st.st_mode)) {
+                Require(unlinkat(directory, name.c_str(), 0) == 0, "unlink " + name);
+            } else if (directory == top) {
+                pending.push_back(name);
+            } else {
+                const std::string moved = "#moved-" + std::to_string(fresh++);
+                Require(renameat(directory, name.c_str(), top, moved.c_str()) == 0, "move up " + name);
+                pending.push_back(moved);
+            }
+        }
+    };
+    clear(top);
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        const int directory = OpenBelow(top, name);
+        clear(directory);
+        close(directory);
+        Require(unlinkat(top, name.c_str(), AT_REMOVEDIR) == 0, "remove " + name);
+    }
+}
+
+// A chain of directories named d below top, each holding a.jpg; with
+// sideBranches, every d but the last has a directory e beside it, which holds
+// a.jpg too. Removed when the object goes, before the temporary tree.
+class DeepChain {
+public:
+    DeepChain(const TempTree& tree, int levels, bool sideBranches)
+        : m_top(tree.Path("top")), m_levels(levels) {
+        Require(mkdir(m_top.c_str(), 0755) == 0, "mkdir " + m_top);
+        int fd = OpenBelow(AT_FDCWD, m_top);
+        for (int level = 1; level <= levels; ++level) {
+            Require(mkdirat(fd, "d", 0755) == 0, "mkdir d");
+            if (sideBranches) {
+                Require(mkdirat(fd, "e", 0755) == 0, "mkdir e");
+                const int side = OpenBelow(fd, "e");
+                MakeFile(side, "a.jpg");
+                close(side);
+            }
+            const int below = OpenBelow(fd, "d");
+            close(fd);
+            fd = below;
+            MakeFile(fd, "a.jpg");
+        }
+        close(fd);
+    }
+    ~DeepChain() {
+        const int fd = open(m_top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        try {
+            EmptyDirectory(fd);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the deep tree is left: " << error.what();
+        }
+        close(fd);
+    }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+
+    const std::string& Top() const { return m_top; }
+    // The full path of the chain's directory at this depth (0: the top).
+    std::string PathAt(int depth) const {
+        std::string path = m_top;
+        for (int level = 0; level < depth; ++level) path += "/d";
+        return path;
+    }
+
+    // Calls look with each depth from 1 on, the names in the chain's
+    // directory there and those in the e beside it (none without sideBranches).
+    void Walk(const std::function<void(int depth, const std::set<std::string>& names,
+                                       const std::set<std::string>& besideNames)>& look) const {
+        int fd = OpenBelow(AT_FDCWD, m_top);
+        for (int depth = 1; depth <= m_levels; ++depth) {
+            std::set<std::string> beside;
+            if (NamesIn(fd).count("e") != 0) {
+                const int side = OpenBelow(fd, "e");
+                beside = NamesIn(side);
+                close(side);
+            }
+            const int below = OpenBelow(fd, "d");
+            close(fd);
+            fd = below;
+            look(depth, NamesIn(fd), beside);
+        }
+        close(fd);
+    }
+
+private:
+    std::string m_top;
+    int m_levels;
+};
+
+// The process's limit of open descriptors lowered to this many above the
+// lowest free one, for as long as the object lives.
+class FewDescriptors {
+public:
+    explicit FewDescriptors(int more) {
+        Require(getrlimit(RLIMIT_NOFILE, &m_saved) == 0, "getrlimit");
+        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        Require(lowestFree >= 0, "open /dev/null");
+        close(lowestFree);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + more);
+        Require(setrlimit(RLIMIT_NOFILE, &lowered) == 0, "setrlimit");
+    }
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+
+private:
+    rlimit m_saved;
+};
+
+// Runs body on a thread with a stack of this size: a walk that takes stack
+// for each level overflows it long before the depths below.
+void OnStackOf(std::size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    auto call = [](void* function) -> void* {
+        (*static_cast<const std::function<void()>*>(function))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, call, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// A walk that hangs ends the test program here rather than the test run.
+class TimeCap {
+public:
+    explicit TimeCap(unsigned seconds) { alarm(seconds); }
+    ~TimeCap() { alarm(0); }
+};
+
+class PosixDeepTree : public testing::Test {
+protected:
+    PosixDeepTree() {
+        settings.m_strName = "X";
+        settings.m_nStart = 1;
+        settings.m_strFilter = ".JPG|";
+        settings.m_bRecurse = 1;
+    }
+
+    std::string NotFound(const std::string& path) const {
+        return "Der Pfad \"" + path + "\" konnte nicht gefunden werden.";
+    }
+
+    bool HasLine(const std::string& text) const {
+        for (const auto& line : host.lines) {
+            if (line.text == text) return true;
+        }
+        return false;
+    }
+
+    TempTree tree;
+    PosixFileSystem fs;
+    ScriptedHost host;
+    RunSettings settings;
+    FixedClock clock;
+};
+
+TEST_F(PosixDeepTree, AChainDeeperThanAnyPathIsRenumberedToTheBottomOnLittleStackAndFewDescriptors) {
+    constexpr int kLevels = 3000;
+    const TimeCap cap(120);
+    const DeepChain chain(tree, kLevels, false);
+    settings.m_strPath = chain.Top();
+
+    RunOutcome outcome;
+    {
+        // A walk that kept a descriptor or a call for each level would run
+        // out of one or the other long before the bottom.
+        const FewDescriptors few(16);
+        OnStackOf(512 * 1024, [&] { outcome = RunScan(settings, host, fs, clock); });
+    }
+
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.totals.unlistedDirectories, 0);
+    EXPECT_EQ(outcome.totals.renamedFiles, kLevels);
+    EXPECT_EQ(outcome.totals.examinedPaths, kLevels);
+    int renamedLevels = 0;
+    chain.Walk([&](int depth, const std::set<std::string>& names, const std::set<std::string>&) {
+        const std::set<std::string> expected =
+            depth < kLevels ? std::set<std::string>{"X00001.jpg", "d"} : std::set<std::string>{"X00001.jpg"};
+        if (names == expected) ++renamedLevels;
+    });
+    EXPECT_EQ(renamedLevels, kLevels);
+    // The deepest directory's header shows its full path, 6,000 bytes below the top.
+    EXPECT_TRUE(HasLine("PATH: " + chain.PathAt(kLevels)));
+    EXPECT_TRUE(HasLine("PATH: " + chain.PathAt(kLevels / 2)));
+}
+
+TEST_F(PosixDeepTree, PastTheDescriptorLimitADirectoryIsReportedNotFoundAndTheWalkGoesOn) {
+    // Each level keeps its descriptor while its e is still to come.
+    constexpr int kLevels = 200;
+    const TimeCap cap(60);
+    const DeepChain chain(tree, kLevels, true);
+    settings.m_strPath = chain.Top();
+
+    RunOutcome outcome;
+    {
+        const FewDescriptors few(40);
+        outcome = RunScan(settings, host, fs, clock);
+    }
+
+    ASSERT_TRUE(outcome.completed);
+    int reported = 0;
+    int renamed = 0;
+    bool belowReported = false;
+    const std::set<std::string> renamedLeaf{"X00001.jpg"};
+    const std::set<std::string> untouchedLeaf{"a.jpg"};
+    chain.Walk([&](int depth, const std::set<std::string>& names, const std::set<std::string>& beside) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        // Each directory is renamed in, or reported with all below it left as it was.
+        const bool besideReported = HasLine(NotFound(chain.PathAt(depth - 1) + "/e"));
+        EXPECT_EQ(beside, belowReported || besideReported ? untouchedLeaf : renamedLeaf);
+        const bool chainReported = HasLine(NotFound(chain.PathAt(depth)));
+        belowReported = belowReported || chainReported;
+        EXPECT_EQ(names.count("X00001.jpg") + names.count("a.jpg"), 1u);
+        EXPECT_EQ(names.count("X00001.jpg") == 1, !belowReported);
+        reported += (chainReported ? 1 : 0) + (besideReported ? 1 : 0);
+        renamed += static_cast<int>(names.count("X00001.jpg") + beside.count("X00001.jpg"));
+    });
+    EXPECT_GE(reported, 1);
+    EXPECT_EQ(outcome.totals.unlistedDirectories, reported);
+    EXPECT_EQ(outcome.totals.renamedFiles, renamed);
+    // Forty descriptors leave room for some 35 levels, renamed with the side branches beside them.
+    EXPECT_GT(renamed, 40);
+}
+
+}  // namespace
