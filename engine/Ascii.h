@@ -7,6 +7,8 @@
 // every other byte stays as it is, whatever the code page.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 inline void UpperCaseAsciiInPlace(std::string& text) {
     for (char& c : text) c = UpperAscii(c);
 }

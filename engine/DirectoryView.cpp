@@ -1,13 +1,13 @@
 #include "DirectoryView.h"
 
-namespace {
+#include "Ascii.h"
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // How many bytes stand before the first digit: a name's head.
 std::size_t HeadLength(std::string_view text) {
     std::size_t length = 0;
-    while (length < text.size() && !IsDigit(text[length])) ++length;
+    while (length < text.size() && !IsAsciiDigit(text[length])) ++length;
     return length;
 }
 
@@ -133,7 +133,7 @@ bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
     // with a digit has that head.
     std::size_t same = 0;
     while (same < m_lastHead.size() && same < name.size() && name[same] == m_lastHead[same]) ++same;
-    const bool headKnown = m_hasLastHead && same == m_lastHead.size() && same < name.size() && IsDigit(name[same]);
+    const bool headKnown = m_hasLastHead && same == m_lastHead.size() && same < name.size() && IsAsciiDigit(name[same]);
     if (headKnown && !m_lastHeadMayBeTarget) return false;
     return ParseKey(name, headKnown ? same : HeadLength(name), headKnown, key);
 }
@@ -148,7 +148,7 @@ bool DirectoryView::ParseKey(std::string_view name, std::size_t headLength, bool
     if (m_key.compare(0, m_prefixKey.size(), m_prefixKey) != 0) return false;
     std::size_t end = m_prefixKey.size();
     const std::size_t digitsBegin = end;
-    while (end < m_key.size() && IsDigit(m_key[end])) ++end;
+    while (end < m_key.size() && IsAsciiDigit(m_key[end])) ++end;
     const std::size_t digits = end - digitsBegin;
     // "%05lld" pads to five digits and never writes a leading zero beyond them.
     if (digits < 5 || digits > 10 || (digits > 5 && m_key[digitsBegin] == '0')) return false;

@@ -22,8 +22,10 @@ std::unique_ptr<IJournalFile> CreateJournalFile(IJournalStore& store, const Loca
     // The sequence goes on from the highest of the same time, never into a
     // gap that pruning left: a later run always sorts after an earlier one.
     const std::string time = JournalTime(started);
+    // Listed once: the new journal is not among them, and stays.
+    const std::vector<JournalName> journals = JournalNamesLatestFirst(store.Names());
     int highest = 0;
-    for (const JournalName& journal : JournalNamesLatestFirst(store.Names())) {
+    for (const JournalName& journal : journals) {
         if (journal.time == time) highest = std::max(highest, journal.sequence);
     }
     std::unique_ptr<IJournalFile> file;
@@ -40,8 +42,7 @@ std::unique_ptr<IJournalFile> CreateJournalFile(IJournalStore& store, const Loca
     // The new journal stays even when a clock set back makes it look old,
     // and so does one whose run is still going.
     std::size_t kept = 1;
-    for (const JournalName& journal : JournalNamesLatestFirst(store.Names())) {
-        if (journal.name == name) continue;
+    for (const JournalName& journal : journals) {
         if (kept < kJournalsKept) {
             ++kept;
         } else if (!StillWritten(store, journal.name)) {

@@ -150,10 +150,9 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, Jou
     return JournalReadResult::Read;
 }
 
-std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator) {
-    if (journal.version == 1) return newName ? record.newPath : record.oldPath;
+std::string DirectoryPath(const JournalContents& journal, std::size_t directory, char separator) {
     std::vector<const std::string*> names;
-    for (std::size_t at = record.directory; at < journal.directories.size() && journal.directories[at].depth > 0;
+    for (std::size_t at = directory; at < journal.directories.size() && journal.directories[at].depth > 0;
          at = journal.directories[at].parent) {
         names.push_back(&journal.directories[at].name);
     }
@@ -162,6 +161,12 @@ std::string RecordPath(const JournalContents& journal, const JournalRecord& reco
         if (path.empty() || path.back() != separator) path.push_back(separator);
         path.append(**it);
     }
+    return path;
+}
+
+std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator) {
+    if (journal.version == 1) return newName ? record.newPath : record.oldPath;
+    std::string path = DirectoryPath(journal, record.directory, separator);
     if (path.empty() || path.back() != separator) path.push_back(separator);
     return path.append(newName ? record.newName : record.oldName);
 }

@@ -52,5 +52,9 @@ inline constexpr std::size_t kLongestJournalLine = 1 << 20;
 // break was never written in full and is left out.
 JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents);
 
-// A record's file by its full path, the directories joined by separator.
+// A directory of the journal by its full path: the top's, and the names of
+// the levels below it joined by separator.
+std::string DirectoryPath(const JournalContents& journal, std::size_t directory, char separator);
+
+// A record's file by its full path.
 std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator);

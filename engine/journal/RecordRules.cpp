@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-namespace {
+#include "Ascii.h"
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // The directory of a full path, up to and including its last separator.
 std::string_view DirectoryOf(std::string_view path, const PathRules& rules) {
@@ -32,7 +32,7 @@ RecordFault CheckNames(std::string_view oldName, std::string_view newName, const
     }
     const std::string_view number = newName.substr(0, newName.size() - extension.size());
     for (std::size_t i = number.size() - 5; i < number.size(); ++i) {
-        if (!IsDigit(number[i])) return RecordFault::NotARunsName;
+        if (!IsAsciiDigit(number[i])) return RecordFault::NotARunsName;
     }
     return RecordFault::None;
 }

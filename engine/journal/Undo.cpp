@@ -35,8 +35,12 @@ public:
     // Makes this directory the one the next calls go to; false when it
     // cannot be reached as the run's own.
     bool Enter(std::size_t directory) {
-        m_directoryIndex = directory;
-        m_directory = m_tree.Reach(directory);
+        // The records of a directory come together: it is reached once for them.
+        if (!m_entered || directory != m_directoryIndex) {
+            m_entered = true;
+            m_directoryIndex = directory;
+            m_directory = m_tree.Reach(directory);
+        }
         return m_directory != nullptr;
     }
 
@@ -78,6 +82,7 @@ private:
     IFileSystem& m_fileSystem;
     JournalTree& m_tree;
     bool m_simulate;
+    bool m_entered = false;
     std::size_t m_directoryIndex = 0;
     IDirectory* m_directory = nullptr;
     std::unordered_map<std::string, Noted> m_noted;
@@ -189,10 +194,7 @@ void Undoer::Report(const JournalContents& journal, long long number, Verdict ve
     if (!m_hasDirectory || directory != m_directory) {
         m_hasDirectory = true;
         m_directory = directory;
-        JournalRecord where;
-        where.directory = directory;
-        std::string path = RecordPath(journal, where, false, m_rules.componentSeparator);
-        m_directoryShown = Displayed(path.size() > 1 ? std::string(DirectoryPathOf(path)) : path, m_rules);
+        m_directoryShown = Displayed(DirectoryPath(journal, directory, m_rules.componentSeparator), m_rules);
         m_host.AppendLine("", true);
         m_host.AppendLine(Format(texts::kHeaderPath, m_directoryShown.c_str()), true);
         m_host.AppendLine("", true);

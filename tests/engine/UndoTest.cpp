@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -248,6 +249,9 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(outcome.counts.left, 1);
+    // Its records stand under their directory, as a journal of full paths names it.
+    const Names texts = host.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "PATH: C:\\F"), texts.end());
 
     // The mark stands on a line of its own; the cut record stays left out.
     JournalContents contents;
