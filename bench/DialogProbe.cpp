@@ -9,16 +9,18 @@
 // answer in milliseconds, the number of answers, and the protocol's lines.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "resource.h"
 
 namespace {
 
-constexpr char kTitle[] = "Kadro for Windows";
-constexpr char kCompleted[] = "SCAN COMPLETED!";
+constexpr wchar_t kTitle[] = L"Kadro for Windows";
+constexpr wchar_t kCompleted[] = L"SCAN COMPLETED!";
 // An answer that takes longer counts as none: Windows calls a window that
 // long without an answer not responding.
 constexpr UINT kAnswerTimeout = 5000;
@@ -44,9 +46,9 @@ BOOL CALLBACK FindMainDialog(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
-    char title[64] = {};
-    ::GetWindowTextA(window, title, sizeof title);
-    if (processId != search->processId || std::strcmp(title, kTitle) != 0 || !::IsWindowVisible(window)) {
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    if (processId != search->processId || std::wcscmp(title, kTitle) != 0 || !::IsWindowVisible(window)) {
         return TRUE;
     }
     search->found = window;
@@ -65,15 +67,18 @@ HWND WaitForMainDialog(DWORD processId) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 5 || (std::strcmp(argv[4], "shown") != 0 && std::strcmp(argv[4], "hidden") != 0)) {
+int main() {
+    // The arguments as the system holds them, whatever the code page.
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (argv == nullptr || argc != 5 || (std::wcscmp(argv[4], L"shown") != 0 && std::wcscmp(argv[4], L"hidden") != 0)) {
         return Fail("usage: kadrix-dialog-probe KADRIX.EXE DIRECTORY NAME shown|hidden");
     }
-    std::string commandLine = std::string("\"") + argv[1] + "\" " + argv[2];
-    STARTUPINFOA startup = {};
+    std::wstring commandLine = std::wstring(L"\"") + argv[1] + L"\" " + argv[2];
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &process)) {
         return Fail("cannot start the program");
     }
@@ -82,42 +87,42 @@ int main(int argc, char** argv) {
     HWND status = ::GetDlgItem(dialog, IDC_STATUS);
     HWND list = ::GetDlgItem(dialog, IDC_PROTOCOL);
 
-    ::SendMessageA(::GetDlgItem(dialog, IDC_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+    ::SendMessageW(::GetDlgItem(dialog, IDC_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
     // The window opens with the protocol hidden.
-    if (std::strcmp(argv[4], "shown") == 0) {
-        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PROTOCOL_TOGGLE, BN_CLICKED),
+    if (std::wcscmp(argv[4], L"shown") == 0) {
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PROTOCOL_TOGGLE, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_PROTOCOL_TOGGLE)));
     }
 
     LARGE_INTEGER started, ended;
     ::QueryPerformanceCounter(&started);
     // Posted: the run goes on inside the handler of this message.
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
 
     double longestWait = 0;
     long answers = 0;
     for (;;) {
-        char text[512] = {};
+        wchar_t text[512] = {};
         LARGE_INTEGER sent, answered;
         ::QueryPerformanceCounter(&sent);
         DWORD_PTR copied = 0;
-        const LRESULT ok = ::SendMessageTimeoutA(status, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+        const LRESULT ok = ::SendMessageTimeoutW(status, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
                                                  SMTO_NORMAL, kAnswerTimeout, &copied);
         ::QueryPerformanceCounter(&answered);
         if (ok == 0) return Fail("the window gave no answer within 5 seconds");
         const double wait = Seconds(sent, answered);
         if (wait > longestWait) longestWait = wait;
         ++answers;
-        if (std::strcmp(text, kCompleted) == 0) {
+        if (std::wcscmp(text, kCompleted) == 0) {
             ended = answered;
             break;
         }
         ::Sleep(kProbeGap);
     }
-    const LRESULT lines = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const LRESULT lines = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
 
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED),
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_CLOSE)));
     if (::WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
         ::TerminateProcess(process.hProcess, 1);
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
     }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    ::LocalFree(argv);
 
     std::printf("%.3f %.1f %ld %ld\n", Seconds(started, ended), longestWait * 1000.0, answers,
                 static_cast<long>(lines));

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+// Characters of UTF-8 text: the bytes that do not continue a sequence.
+inline std::size_t Utf8Length(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
 
 // Characters in text: UTF-8 sequences, or one byte each.
 inline int CountCharacters(std::string_view text, bool utf8) {
-    if (!utf8) return static_cast<int>(text.size());
-    int count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
+    return static_cast<int>(utf8 ? Utf8Length(text) : text.size());
 }

@@ -4,6 +4,7 @@
 
 #include "CliTexts.h"
 #include "ConsoleHost.h"
+#include "Format.h"
 #include "Journal.h"
 #include "Run.h"
 #include "Undo.h"
@@ -13,7 +14,7 @@ namespace {
 // Exit statuses as for a run: trouble when a file stayed under its new name
 // for want of a rename, or the journal could not be read or marked.
 int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams& streams) {
-    ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
+    ConsoleHost host(streams.in, streams.out, streams.err, platform.console);
     const UndoRequest request{commandLine.undoJournal, commandLine.settings.m_bSimulate != 0,
                               commandLine.settings.m_bNoAsk == 0};
     UndoOutcome outcome;
@@ -37,13 +38,16 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     CommandLine commandLine = ParseCommandLine(argc, argv, platform.rules);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        std::fputs(clitexts::kUsage, streams.out);
+        streams.out.Write(clitexts::kUsage);
+        streams.out.Flush();
         return kExitCompleted;
     case CommandLine::Action::Version:
-        std::fprintf(streams.out, clitexts::kVersion, KADRIX_VERSION);
+        streams.out.Write(Format(clitexts::kVersion, KADRIX_VERSION));
+        streams.out.Flush();
         return kExitCompleted;
     case CommandLine::Action::Wrong:
-        std::fprintf(streams.err, "%s\n", commandLine.error.c_str());
+        streams.err.Write(commandLine.error + "\n");
+        streams.err.Flush();
         return kExitCancelled;
     case CommandLine::Action::Undo:
         return Undo(commandLine, platform, streams);
@@ -57,7 +61,7 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     } else if (platform.journals != nullptr && commandLine.journal == CommandLine::JournalTarget::User) {
         journal = std::make_unique<Journal>(*platform.journals);
     }
-    ConsoleHost host(streams.in, streams.out, streams.err, platform.console, platform.rules.utf8);
+    ConsoleHost host(streams.in, streams.out, streams.err, platform.console);
     const RunOutcome outcome =
         RunScan(commandLine.settings, host, platform.fileSystem, platform.clock, journal.get());
     host.Finish();

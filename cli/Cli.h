@@ -8,6 +8,7 @@
 #include "JournalStore.h"
 #include "Run.h"
 #include "RunHost.h"
+#include "TextOutput.h"
 
 // Exit statuses.
 inline constexpr int kExitCompleted = 0;   // every rename succeeded
@@ -24,10 +25,11 @@ struct CliPlatform {
     IJournalStore* journals = nullptr;  // the user's journal directory and the door to journals; null: none
 };
 
+// Standard input, and where the text of standard output and standard error goes.
 struct CliStreams {
     std::FILE* in;
-    std::FILE* out;
-    std::FILE* err;
+    ITextOutput& out;
+    ITextOutput& err;
 };
 
 // kadrix-cli: one run of the engine with the settings of the command line.

@@ -22,6 +22,10 @@ inline constexpr char kUsage[] =
     "  -a, --ask                 ask before renaming the files of a directory\n"
     "  -n, --dry-run             show what would be done, rename nothing\n"
     "  -l, --log=FILE            append the run to the log FILE\n"
+    "      --order=ORDER         the order of the numbers in each directory: name\n"
+    "                              (as listed, the default), taken (the date a photo\n"
+    "                              was taken, else its last write) or modified (its\n"
+    "                              last write)\n"
     "      --journal=FILE        write the run's journal to FILE instead of the\n"
     "                              journal directory: a new or empty file, or a\n"
     "                              journal, which it replaces\n"
@@ -65,8 +69,11 @@ inline constexpr char kDerivedNameTooLong[] =
     "kadrix-cli: the name derived from DIRECTORY takes at most %d characters, not %d; give one with '--name'";
 
 // A run on the console.
-// The progress line: the files handled so far, then the directory being scanned.
+// The progress line: the files handled so far, then the directory being
+// scanned; while dates are read for the order, those read of how many
+// (texts::kStatusReadingDates) in place of the files.
 inline constexpr char kProgress[] = "Scanning... %lld files, ";
+inline constexpr char kProgressSeparator[] = ", ";
 // Why a file of an ERROR line was not renamed: old name, new name, directory,
 // the system's reason; the second form when there is no reason to give.
 inline constexpr char kRenameFailed[] = "kadrix-cli: could not rename '%s' to '%s' in '%s': %s";

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Characters.h"
 #include "CliTexts.h"
 #include "Format.h"
 #include "SettingNames.h"
@@ -69,6 +68,8 @@ private:
     bool Apply(const OptionSpec& entry, std::string_view value);
     bool ApplySetting(const NamedSetting& setting, std::string_view value);
     bool Finish(const std::vector<std::string>& operands);
+    // A text's length as the platform counts it against a limit.
+    int Length(std::string_view text) const { return static_cast<int>(m_rules.length(text)); }
     bool Wrong(std::string message) {
         m_result.action = CommandLine::Action::Wrong;
         m_result.error = std::move(message);
@@ -174,7 +175,7 @@ bool Parser::NextValue(const OptionSpec& entry, std::string_view& value) {
 
 bool Parser::ApplySetting(const NamedSetting& setting, std::string_view value) {
     if (setting.kind == NamedSetting::Kind::Text) {
-        const int length = CountCharacters(value, m_rules.utf8);
+        const int length = Length(value);
         if (length > setting.high) {
             return Wrong(Format(clitexts::kTooLong, setting.name, ValueText(setting).c_str(), length));
         }
@@ -217,7 +218,7 @@ bool Parser::Finish(const std::vector<std::string>& operands) {
     if (operands.empty()) return Wrong(clitexts::kMissingDirectory);
     if (operands.size() > 1) return Wrong(Format(clitexts::kExtraOperand, operands[1].c_str()));
     RunSettings& s = m_result.settings;
-    const int pathLength = CountCharacters(operands[0], m_rules.utf8);
+    const int pathLength = Length(operands[0]);
     if (pathLength > RunSettings::kMaxPath) {
         return Wrong(Format(clitexts::kDirectoryTooLong, RunSettings::kMaxPath, pathLength));
     }
@@ -230,7 +231,7 @@ bool Parser::Finish(const std::vector<std::string>& operands) {
     if ((s.m_strName == "." || s.m_strName == "..") && m_rules.absolutePath != nullptr) {
         s.m_strName = DeriveNameFromPath(m_rules.absolutePath(s.m_strPath), m_rules.pathRules);
     }
-    const int nameLength = CountCharacters(s.m_strName, m_rules.utf8);
+    const int nameLength = Length(s.m_strName);
     if (nameLength > RunSettings::kMaxName) {
         return Wrong(Format(clitexts::kDerivedNameTooLong, RunSettings::kMaxName, nameLength));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "PathRules.h"
 #include "RunSettings.h"
@@ -8,7 +10,9 @@
 // How the platform's command line is read.
 struct CommandLineRules {
     const PathRules& pathRules;
-    bool utf8;  // characters are UTF-8 sequences; otherwise one byte each
+    // A text's length in what the platform counts its limits in: characters
+    // natively (Utf8Length), UTF-16 code units on Windows.
+    std::size_t (*length)(std::string_view text);
     // The directory made absolute, to derive a name from "." or "..".
     std::string (*absolutePath)(const std::string& directory);
 };

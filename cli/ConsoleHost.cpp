@@ -1,19 +1,19 @@
 #include "ConsoleHost.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "Ascii.h"
 #include "CliTexts.h"
 #include "Format.h"
 
-ConsoleHost::ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err, const CliConsole& console, bool utf8)
+ConsoleHost::ConsoleHost(std::FILE* in, ITextOutput& out, ITextOutput& err, const CliConsole& console)
     : m_in(in),
       m_out(out),
       m_err(err),
       m_interrupted(console.interrupted) {
     if (console.errorColumns != nullptr && console.milliseconds != nullptr) {
-        m_progress.emplace(err, console.errorColumns, console.milliseconds, utf8);
+        // Text is UTF-8 in both builds.
+        m_progress.emplace(err, console.errorColumns, console.milliseconds, true);
         m_sharedTerminal = console.outputIsTerminal;
     }
 }
@@ -22,9 +22,7 @@ void ConsoleHost::AppendLine(const std::string& text, bool) {
     if (m_outFailed) return;
     if (m_sharedTerminal) MakeRoomOnTerminal(text.size() + 1);
     // Standard output is fully buffered: a run of many files writes in blocks.
-    if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() || std::fputc('\n', m_out) == EOF) {
-        NoteOutputFailure();
-    }
+    if (!m_out.Write(text) || !m_out.Write("\n")) NoteOutputFailure();
 }
 
 void ConsoleHost::MakeRoomOnTerminal(std::size_t bytes) {
@@ -68,19 +66,19 @@ void ConsoleHost::WriteMessage(const std::string& text) {
     // so far comes first.
     if (m_progress) m_progress->Clear();
     FlushOutput();
-    std::fputs(text.c_str(), m_err);
-    std::fputc('\n', m_err);
-    std::fflush(m_err);
+    m_err.Write(text);
+    m_err.Write("\n");
+    m_err.Flush();
 }
 
 void ConsoleHost::FlushOutput() {
-    if (!m_outFailed && (std::fflush(m_out) != 0 || std::ferror(m_out))) NoteOutputFailure();
+    if (!m_outFailed && !m_out.Flush()) NoteOutputFailure();
     m_unflushedBytes = 0;
 }
 
 void ConsoleHost::NoteOutputFailure() {
     m_outFailed = true;
-    m_outError = errno;
+    m_outError = m_out.Error();
 }
 
 bool ConsoleHost::ReadAnswer(std::string& answer) {

@@ -8,6 +8,7 @@
 #include "CliConsole.h"
 #include "ProgressLine.h"
 #include "RunHost.h"
+#include "TextOutput.h"
 
 // The dialog's side of a run on a console: the protocol list is standard
 // output, a message box is its text on standard error, a question reads its
@@ -19,8 +20,7 @@
 // tells the caller.
 class ConsoleHost : public IRunHost {
 public:
-    ConsoleHost(std::FILE* in, std::FILE* out, std::FILE* err, const CliConsole& console = {},
-                bool utf8 = false);
+    ConsoleHost(std::FILE* in, ITextOutput& out, ITextOutput& err, const CliConsole& console = {});
 
     // The settings come from the command line alone; there is nothing to read.
     bool ReadSettings() override { return true; }
@@ -55,8 +55,8 @@ public:
 
 private:
     // Protocol lines on the terminal of the progress line reach it in batches,
-    // each once the progress line is cleared. A batch is smaller than any
-    // stdio buffer, so stdio never writes one out on its own, over the line.
+    // each once the progress line is cleared. A batch is smaller than the
+    // buffer of any output, so none writes one out on its own, over the line.
     static constexpr std::size_t kTerminalBatch = 4096;
     void MakeRoomOnTerminal(std::size_t bytes);
 
@@ -75,8 +75,8 @@ private:
     void WriteMessage(const std::string& text);
 
     std::FILE* m_in;
-    std::FILE* m_out;
-    std::FILE* m_err;
+    ITextOutput& m_out;
+    ITextOutput& m_err;
     std::string m_status;
     const std::atomic<bool>* m_interrupted;
     std::optional<ProgressLine> m_progress;  // when standard error is a terminal

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "Characters.h"
 #include "Cli.h"
 #include "CliTexts.h"
 #include "Format.h"
@@ -99,6 +100,8 @@ int main(int argc, char* argv[]) {
     PosixFileSystem fileSystem;
     PosixClock clock;
     PosixJournalStore journals;
-    CliPlatform platform{fileSystem, clock, {kPosixPathRules, true, AbsolutePath}, console, &journals};
-    return RunCli(argc, argv, platform, {stdin, stdout, stderr});
+    CliPlatform platform{fileSystem, clock, {kPosixPathRules, Utf8Length, AbsolutePath}, console, &journals};
+    FileOutput out(stdout);
+    FileOutput err(stderr);
+    return RunCli(argc, argv, platform, {stdin, out, err});
 }

@@ -5,6 +5,7 @@
 #include "Characters.h"
 #include "CliTexts.h"
 #include "Format.h"
+#include "Texts.h"
 
 namespace {
 
@@ -36,7 +37,12 @@ bool ProgressLine::Due() {
 
 void ProgressLine::Compose(const RunProgress& progress, int limit) {
     const std::size_t lineStart = m_text.size();
-    m_text.append(Format(clitexts::kProgress, progress.filesHandled));
+    if (progress.datesTotal > 0) {
+        m_text.append(Format(texts::kStatusReadingDates, progress.datesRead, progress.datesTotal))
+            .append(clitexts::kProgressSeparator);
+    } else {
+        m_text.append(Format(clitexts::kProgress, progress.filesHandled));
+    }
     const int used = CountCharacters(std::string_view(m_text).substr(lineStart), m_utf8);
     if (used >= limit) {
         m_text.resize(lineStart + static_cast<std::size_t>(limit));  // the counting part is ASCII
@@ -77,7 +83,7 @@ void ProgressLine::Erase() {
 }
 
 void ProgressLine::Write() {
-    // In one piece: standard error is unbuffered.
-    std::fwrite(m_text.data(), 1, m_text.size(), m_terminal);
-    std::fflush(m_terminal);
+    // In one piece, drawn at once.
+    m_terminal.Write(m_text);
+    m_terminal.Flush();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "RunHost.h"
+#include "TextOutput.h"
 
 // One line on a terminal that says how far a run is, redrawn in place.
 class ProgressLine {
@@ -13,7 +13,7 @@ public:
 
     // columns gives the terminal's width, asked at each draw so that the line
     // follows a resized window; milliseconds is a monotonic clock.
-    ProgressLine(std::FILE* terminal, int (*columns)(), long long (*milliseconds)(), bool utf8)
+    ProgressLine(ITextOutput& terminal, int (*columns)(), long long (*milliseconds)(), bool utf8)
         : m_terminal(terminal), m_columns(columns), m_milliseconds(milliseconds), m_utf8(utf8) {}
 
     // True when the line may be drawn now: the first time, then once the
@@ -32,7 +32,7 @@ private:
     void Compose(const RunProgress& progress, int limit);
     void Write();
 
-    std::FILE* m_terminal;
+    ITextOutput& m_terminal;
     int (*m_columns)();
     long long (*m_milliseconds)();
     bool m_utf8;

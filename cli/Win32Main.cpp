@@ -2,19 +2,22 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Cli.h"
-#include "ConsoleCodePage.h"
+#include "Utf16.h"
 #include "Win32Clock.h"
+#include "Win32ConsoleOutput.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
 
-namespace {
+// Text is UTF-8 inside. The arguments come in UTF-16 and are narrowed; a
+// console is written in UTF-16 (Win32ConsoleOutput), a pipe or a file gets
+// the UTF-8 bytes; limits count UTF-16 code units, as Windows does.
 
-// The code page of the program's texts and of the names it is given.
-constexpr UINT kProgramCodePage = 1252;
+namespace {
 
 std::atomic<bool> g_interrupted{false};
 
@@ -27,13 +30,15 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 }
 
 std::string AbsolutePath(const std::string& directory) {
-    char full[_MAX_PATH];
-    return _fullpath(full, directory.c_str(), sizeof full) != nullptr ? std::string(full) : directory;
-}
-
-bool IsConsole(DWORD standardHandle) {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
+    const std::wstring path = Widen(directory);
+    // The size with the terminating zero, then the length without it.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return directory;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return directory;
+    full.resize(length);
+    return Narrow(full);
 }
 
 int ErrorColumns() {
@@ -44,30 +49,49 @@ int ErrorColumns() {
 
 long long TickMilliseconds() { return static_cast<long long>(GetTickCount64()); }
 
+// A standard stream's text: to its console when it has one, else the bytes
+// through the C runtime's stream.
+class StandardOutput {
+public:
+    StandardOutput(DWORD standardHandle, std::FILE* file) : m_file(file) {
+        const HANDLE handle = GetStdHandle(standardHandle);
+        if (Win32ConsoleOutput::IsConsole(handle)) m_console.emplace(handle);
+    }
+    bool IsConsole() const { return m_console.has_value(); }
+    ITextOutput& Output() { return m_console ? static_cast<ITextOutput&>(*m_console) : m_file; }
+
+private:
+    FileOutput m_file;
+    std::optional<Win32ConsoleOutput> m_console;
+};
+
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int wmain(int argc, wchar_t* argv[]) {
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-
-    const ConsoleOutputCodePage codePage(kProgramCodePage);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) arguments.push_back(Narrow(argv[i]));
+    std::vector<const char*> narrowArgv;
+    for (const std::string& argument : arguments) narrowArgv.push_back(argument.c_str());
+    narrowArgv.push_back(nullptr);
+
+    StandardOutput out(STD_OUTPUT_HANDLE, stdout);
+    StandardOutput err(STD_ERROR_HANDLE, stderr);
     CliConsole console;
     console.interrupted = &g_interrupted;
-    if (IsConsole(STD_ERROR_HANDLE)) {
+    if (err.IsConsole()) {
         console.errorColumns = ErrorColumns;
         console.milliseconds = TickMilliseconds;
     }
-    console.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
+    console.outputIsTerminal = out.IsConsole();
 
     Win32FileSystem fileSystem;
     Win32Clock clock;
     Win32JournalStore journals;
-    // Arguments and texts are Windows-1252, one byte a character.
-    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, false, AbsolutePath}, console, &journals};
-    const int status = RunCli(argc, argv, platform, {stdin, stdout, stderr});
-    // The protocol reaches the console while it still shows the program's code page.
-    std::fflush(stdout);
-    return status;
+    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, Utf16Length, AbsolutePath}, console, &journals};
+    return RunCli(argc, narrowArgv.data(), platform, {stdin, out.Output(), err.Output()});
 }

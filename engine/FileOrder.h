@@ -6,6 +6,7 @@
 
 #include "DirectoryView.h"
 #include "FileSystem.h"
+#include "RunHost.h"
 
 // A file of a directory's file list: its name in the list's name buffer.
 struct ListedFile {
@@ -36,11 +37,16 @@ struct FileList {
 class IFileOrder {
 public:
     virtual ~IFileOrder() = default;
-    virtual void Order(IDirectory& directory, FileList& list) = 0;
+    // An order that reads the files shows its progress through host, as
+    // progress stands (the run's files handled, the directory) with its own
+    // count, and asks after each file whether to stop. False when the host
+    // asked to: the list is then as it was, and no file of it is to be
+    // touched.
+    virtual bool Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) = 0;
 };
 
-// The platform's listing order, as it delivered the files: the only order so far.
+// The platform's listing order, as it delivered the files.
 class ListingOrder final : public IFileOrder {
 public:
-    void Order(IDirectory&, FileList&) override {}
+    bool Order(IDirectory&, FileList&, IRunHost&, const RunProgress&) override { return true; }
 };

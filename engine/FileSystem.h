@@ -8,15 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "ByteSource.h"
 #include "PathRules.h"
+#include "PhotoDate.h"
 
-// Names and paths are bytes in the platform's code (see Texts.h).
+// Names and paths are UTF-8 text in the Windows build, and whatever bytes
+// the file system holds natively (see Texts.h).
 
 // What tells one file from another beyond its name. A listing gives what it
-// can cheaply: POSIX device and inode, Windows size, creation and last-write
-// time. IDirectory::Identify gives one that a file made later under the same
-// name cannot have: POSIX adds the birth time where the file system keeps
-// one, else size and last-write time. All zero when unknown.
+// can cheaply: POSIX device and inode, Windows volume serial and file id.
+// IDirectory::Identify gives one that a file made later under the same name
+// cannot have: POSIX adds the birth time where the file system keeps one,
+// else size and last-write time; on Windows the listing's is that one
+// already (NTFS file ids carry a sequence number). All zero when unknown.
 struct FileIdentity {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
@@ -36,6 +40,15 @@ struct DirEntry {
     bool isDots = false;  // "." or ".."
     bool isLink = false;  // a directory reached through a link: never descended into
     FileIdentity identity;
+};
+
+// When a file was last written: the moment, and the clock on the wall of
+// this machine's time zone at that moment (which a camera's date, kept
+// without a zone, compares with).
+struct WriteTime {
+    std::int64_t seconds = 0;  // since 1970-01-01 00:00 UTC
+    int nanosecond = 0;
+    PhotoDate local;
 };
 
 enum class RenameResult {
@@ -75,6 +88,19 @@ public:
     // there is none. A link is not followed.
     virtual bool Identify(const char* name, FileIdentity& identity) = 0;
 
+    // Opens the file of this name for reading its bytes: a regular file only,
+    // not through a link, without waiting (a FIFO or a device is refused).
+    // Null when it cannot be opened so.
+    virtual std::unique_ptr<IByteSource> OpenToRead(const char* name) = 0;
+
+    // When the entry of this name was last written, a link not followed;
+    // false when it cannot be told.
+    virtual bool LastWrite(const char* name, WriteTime& time) = 0;
+
+    // Whether each listed entry's identity is already the one Identify gives
+    // for it, so that a run need not ask again.
+    virtual bool ListingIdentifiesFully() const { return false; }
+
     // The directory's own identity, which renames in it do not change; all
     // zero when it cannot be told.
     virtual FileIdentity Identity() = 0;
@@ -108,5 +134,13 @@ public:
     // regular file, or a new one, is taken. Null when it cannot be opened.
     // identity is the log file's, where the platform can tell it.
     virtual std::FILE* OpenLog(const std::string& path, FileIdentity& identity) = 0;
+
+    // The bytes text is written to the log in: the log file's encoding,
+    // which may not be the engine's. Returns text itself when they are the
+    // same, else a view of scratch.
+    virtual std::string_view LogText(std::string_view text, std::string& scratch) const {
+        static_cast<void>(scratch);
+        return text;
+    }
 
 };

@@ -5,7 +5,13 @@ bool Protocol::OpenLog(IFileSystem& fileSystem, const std::string& path) {
     m_logFailed = false;
     m_logIdentity = {};
     m_log = fileSystem.OpenLog(path, m_logIdentity);
+    m_logFileSystem = &fileSystem;
     return m_log != nullptr;
+}
+
+bool Protocol::Put(const std::string& text) {
+    const std::string_view bytes = m_logFileSystem->LogText(text, m_logScratch);
+    return std::fwrite(bytes.data(), 1, bytes.size(), m_log) == bytes.size();
 }
 
 void Protocol::CloseLog() {
@@ -16,7 +22,7 @@ void Protocol::CloseLog() {
 
 void Protocol::WriteLog(const std::string& text) {
     if (m_log == nullptr) return;
-    if (std::fputs(text.c_str(), m_log) == EOF) m_logFailed = true;
+    if (!Put(text)) m_logFailed = true;
 }
 
 void Protocol::FlushLog() {
@@ -25,7 +31,7 @@ void Protocol::FlushLog() {
 
 void Protocol::WriteLogLine(const std::string& line) {
     if (m_log == nullptr) return;
-    if (std::fputs(line.c_str(), m_log) == EOF || std::fputc('\n', m_log) == EOF || std::fflush(m_log) != 0) {
+    if (!Put(line) || std::fputc('\n', m_log) == EOF || std::fflush(m_log) != 0) {
         m_logFailed = true;
     }
 }

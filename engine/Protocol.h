@@ -50,7 +50,12 @@ public:
 
 private:
     IRunHost& m_host;
+    // Writes text to the log in the log's encoding.
+    bool Put(const std::string& text);
+
     std::FILE* m_log = nullptr;
+    const IFileSystem* m_logFileSystem = nullptr;  // whose log it is: says its encoding
+    std::string m_logScratch;
     FileIdentity m_logIdentity;
     bool m_logFailed = false;
 };

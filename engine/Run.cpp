@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Ascii.h"
+#include "DateOrder.h"
 #include "DisplayText.h"
 #include "Format.h"
 #include "Protocol.h"
@@ -95,7 +96,9 @@ RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileS
         journal = nullptr;
         journalNotBegun = true;
     }
-    ScanEnvironment env{settings, fileSystem, host, journal};
+    // By name the scan keeps the listing's order and reads no file.
+    const std::unique_ptr<IFileOrder> order = FileOrderFor(settings.m_nOrder);
+    ScanEnvironment env{settings, fileSystem, host, journal, order.get()};
     ScanOpenedDirectory(env, top.get(), settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0,
                         protocol, totals);
 

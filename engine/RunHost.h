@@ -31,6 +31,10 @@ struct RunProgress {
     long long filesHandled = 0;  // files with a KEEP, DONE or ERROR line so far (an undo: records)
     std::string_view directory;  // the directory being scanned
     long long total = 0;         // of an undo: its records; 0 for a run, whose total is not known
+    // While a directory's files are read for their order: how many of how
+    // many files; both 0 otherwise.
+    long long datesRead = 0;
+    long long datesTotal = 0;
 };
 
 // The dialog's side of a run. Texts are bytes in the platform's code (see Texts.h).

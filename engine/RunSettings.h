@@ -2,8 +2,16 @@
 
 #include <string>
 
+// The order in which a directory's files get their numbers.
+enum FileOrderKind : int {
+    kOrderByName = 0,      // as the platform lists them
+    kOrderByTaken = 1,     // by the date a photo was taken, else its last write
+    kOrderByModified = 2,  // by the last write
+};
+
 // Everything one run does: which directory, which prefix, which start number,
-// which files, and the eight options. The dialog holds it as its bound members.
+// which files, the eight options and the order. The dialog holds it as its
+// bound members.
 struct RunSettings {
     static constexpr int kMaxName = 200;
     static constexpr int kMaxPath = 255;
@@ -25,4 +33,5 @@ struct RunSettings {
     int m_bRecurse = 0;
     int m_bNameLikeDirectory = 0;
     int m_bInitEachDirectory = 1;
+    int m_nOrder = kOrderByName;  // a FileOrderKind
 };

@@ -71,7 +71,8 @@ public:
 
     bool List();
     bool Confirm(bool recurse);
-    void OrderFiles(IFileOrder& order);
+    // False when the run was stopped while the order read the files.
+    bool OrderFiles(IFileOrder& order, long long filesHandled);
     void AppendHeader(long long counter);
     // Numbers the files in the list's order; counter is the run's, and moves
     // on with each file handled.
@@ -181,7 +182,9 @@ bool DirectoryScan::Confirm(bool recurse) {
     return m_env.host.ShowMessage(question, texts::kBoxTitle, BoxKind::Question) == BoxAnswer::Yes;
 }
 
-void DirectoryScan::OrderFiles(IFileOrder& order) { order.Order(m_directory, m_list); }
+bool DirectoryScan::OrderFiles(IFileOrder& order, long long filesHandled) {
+    return order.Order(m_directory, m_list, m_env.host, {filesHandled, m_path});
+}
 
 void DirectoryScan::AppendHeader(long long counter) {
     m_protocol.AppendAndSelect("");
@@ -286,9 +289,11 @@ void DirectoryScan::Record(const FileInHand& file, long long n) {
     if (m_env.journal == nullptr) return;
     ComposeNewName(file, n);
     // The identity a file made later under a freed inode cannot have, from
-    // the same call the undo asks.
+    // the same call the undo asks, unless the listing gave that one already.
     FileIdentity identity;
-    if (!m_directory.Identify(file.oldName.data(), identity)) identity = file.listed.identity;
+    if (m_directory.ListingIdentifiesFully() || !m_directory.Identify(file.oldName.data(), identity)) {
+        identity = file.listed.identity;
+    }
     m_env.journal->Add(file.oldName, m_newName, identity);
 }
 
@@ -495,8 +500,12 @@ bool ScanOne(ScanEnvironment& env, IDirectory* directory, const std::string& pat
         return false;
     }
 
-    // Only now, so that an order that reads the files reads none the user said No to.
-    scan->OrderFiles(env.order != nullptr ? *env.order : listingOrder);
+    // Only now, so that an order that reads the files reads none the user said
+    // No to. A stop meanwhile leaves every file of the directory as it is, as
+    // a stop before its first file would.
+    if (!scan->OrderFiles(env.order != nullptr ? *env.order : listingOrder, totals.filesHandled)) {
+        totals.stopped = true;
+    }
     if (env.journal != nullptr) env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(counter);
     env.host.ShowProgress({totals.filesHandled, path});

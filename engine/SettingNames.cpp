@@ -13,7 +13,25 @@ bool ReadNumber(std::string_view text, int low, int high, int& number) {
     return true;
 }
 
+// The words of the orders, by FileOrderKind.
+constexpr const char* kOrderWords[] = {"name", "taken", "modified"};
+
 }  // namespace
+
+bool ReadFileOrder(std::string_view word, int& order) {
+    for (int kind = kOrderByName; kind <= kOrderByModified; ++kind) {
+        if (word == kOrderWords[kind]) {
+            order = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FileOrderWord(int order) {
+    // A value that names no order runs by name (see FileOrderFor).
+    return order >= kOrderByName && order <= kOrderByModified ? kOrderWords[order] : kOrderWords[kOrderByName];
+}
 
 bool ReadSetting(const NamedSetting& setting, std::string_view value, RunSettings& settings) {
     switch (setting.kind) {

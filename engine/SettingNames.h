@@ -88,6 +88,10 @@ constexpr NamedSetting CustomSetting(char shortOption, const char* name, const c
     return s;
 }
 
+// The order of numbering (a FileOrderKind) by its word: name, taken or modified.
+bool ReadFileOrder(std::string_view word, int& order);
+std::string FileOrderWord(int order);
+
 // The named settings, in the order of the journal's SETTINGS line. The others
 // are no option of their own: the path is kadrix-cli's DIRECTORY, a simulation
 // (--dry-run) is never journaled, and closing after the scan is the dialog's.
@@ -101,6 +105,8 @@ inline constexpr NamedSetting kNamedSettings[] = {
     FlagSetting('k', "keep-taken", &RunSettings::m_bRenameForSure, 0),
     FlagSetting('a', "ask", &RunSettings::m_bNoAsk, 0),
     TextSetting('l', "log", "FILE", &RunSettings::m_strLogFile, RunSettings::kMaxLogFile, &RunSettings::m_bLogging),
+    CustomSetting(0, "order", "ORDER", "name, taken or modified", &RunSettings::m_nOrder, ReadFileOrder,
+                  FileOrderWord),
 };
 
 // Gives the setting the option's value (none for a flag); false when the value

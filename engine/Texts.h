@@ -3,10 +3,10 @@
 // Every text a run shows, in one place. Formats are printf's.
 //
 // Encoding, at every seam of the engine (settings, file system, host, log):
-// text is bytes in the platform's own code, passed through unconverted. The
-// Windows build compiles these sources as Windows-1252 and the system speaks
-// its ANSI code page; natively the texts are UTF-8 and names are whatever
-// bytes the file system holds. One byte is one character only on Windows.
+// text is UTF-8, passed through unconverted; natively names are whatever
+// bytes the file system holds. The Windows build converts at its edges only:
+// UTF-16 for every Win32 call (win32/Utf16.h), Windows-1252 for the log file
+// (win32/Win1252.h), and kadrix-cli's output (cli/Win32Main.cpp).
 namespace texts {
 
 inline constexpr char kBoxTitle[] = "Kadro für Windows";
@@ -14,6 +14,7 @@ inline constexpr char kBoxTitle[] = "Kadro für Windows";
 inline constexpr char kStatusScanning[] = "Scanning...";
 inline constexpr char kStatusCanceled[] = "SCAN CANCELED!";
 inline constexpr char kStatusCompleted[] = "SCAN COMPLETED!";
+inline constexpr char kStatusReadingDates[] = "Reading dates... %lld of %lld files";
 
 inline constexpr char kNoPath[] =
     "Sie müssen einen Pfad eingeben um die Dateien dort umbenennen zu können.";

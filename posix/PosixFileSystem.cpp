@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,32 @@ RenameResult RenameNoReplace(int fromDir, const char* from, int toDir, const cha
     return RenameResult::Done;
 }
 
+// A regular file opened for reading, by its descriptor.
+class PosixFileBytes final : public IByteSource {
+public:
+    PosixFileBytes(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~PosixFileBytes() override { close(m_fd); }
+    PosixFileBytes(const PosixFileBytes&) = delete;
+    PosixFileBytes& operator=(const PosixFileBytes&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+        ssize_t read;
+        do {
+            read = pread(m_fd, buffer, size, static_cast<off_t>(offset));
+        } while (read < 0 && errno == EINTR);
+        return read > 0 ? static_cast<std::size_t>(read) : 0;
+    }
+    std::uint64_t Size() const override { return m_size; }
+    // The kernel reads them ahead while other files are read.
+    void WillRead(std::uint64_t offset, std::size_t size) override {
+        posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+};
+
 // Holds the directory by its descriptor: whatever happens to the path it was
 // reached by, its calls go to the directory it opened. It keeps no path: one
 // per level of a deep tree would cost memory with the square of its depth.
@@ -120,6 +147,39 @@ public:
         return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, true, identity);
     }
 
+    // O_NONBLOCK: a FIFO opens without waiting for a writer, and is then
+    // refused with every other file that is not a regular one. O_NOATIME:
+    // reading a date leaves no trace, and costs no inode write; only a
+    // file's owner may ask for it, so after a refusal the directory asks
+    // no more.
+    std::unique_ptr<IByteSource> OpenToRead(const char* name) override {
+        constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = openat(m_fd, name, kFlags | (m_noAtime ? O_NOATIME : 0));
+        if (fd < 0 && errno == EPERM && m_noAtime) {
+            m_noAtime = false;
+            fd = openat(m_fd, name, kFlags);
+        }
+        if (fd < 0) return nullptr;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return nullptr;
+        }
+        return std::make_unique<PosixFileBytes>(fd, static_cast<std::uint64_t>(st.st_size));
+    }
+
+    bool LastWrite(const char* name, WriteTime& time) override {
+        struct stat st;
+        if (fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        time.seconds = st.st_mtim.tv_sec;
+        time.nanosecond = static_cast<int>(st.st_mtim.tv_nsec);
+        struct tm local;
+        if (localtime_r(&st.st_mtim.tv_sec, &local) == nullptr) return false;
+        time.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min,         local.tm_sec,     time.nanosecond};
+        return true;
+    }
+
     FileIdentity Identity() override {
         // A directory's last write changes with every rename in it: only its birth counts.
         FileIdentity identity;
@@ -135,6 +195,7 @@ public:
 private:
     int m_fd;
     PosixFileSystem::Listing& m_listing;
+    bool m_noAtime = true;  // until a file refuses it
 };
 
 // The top directory of a run, the only one that knows its full path.

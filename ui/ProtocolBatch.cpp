@@ -5,7 +5,7 @@ void CProtocolBatch::ShowIn(CListBox& list) {
     list.SetRedraw(FALSE);
     int selected = -1;
     for (const Line& line : m_lines) {
-        const int index = list.AddString(line.text.c_str());
+        const int index = list.AddString(line.text);
         if (line.bSelect && index >= 0) selected = index;
     }
     // Selected before redrawing is on again: the list scrolls without painting.

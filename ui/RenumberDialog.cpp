@@ -1,5 +1,7 @@
 #include "RenumberDialog.h"
 
+#include <algorithm>
+
 #include "AboutDialog.h"
 #include "DialogTexts.h"
 #include "Format.h"
@@ -8,6 +10,7 @@
 #include "PathRules.h"
 #include "ResourceString.h"
 #include "Texts.h"
+#include "Utf16.h"
 #include "WinApp.h"
 
 // clang-format off
@@ -35,7 +38,7 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CRenumberDialog::CRenumberDialog(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+    : CDialog(IDD, pParent), m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
 CRenumberDialog::~CRenumberDialog() = default;
 
@@ -60,6 +63,7 @@ void CRenumberDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_RECURSE, m_bRecurse);
     DDX_Check(pDX, IDC_LIKE_DIRECTORY, m_bNameLikeDirectory);
     DDX_Check(pDX, IDC_INIT_EACH_DIRECTORY, m_bInitEachDirectory);
+    DDX_CBIndex(pDX, IDC_ORDER, m_nOrder);
 }
 
 INT_PTR CRenumberDialog::StartWithPath(const char* path) {
@@ -69,20 +73,26 @@ INT_PTR CRenumberDialog::StartWithPath(const char* path) {
 }
 
 BOOL CRenumberDialog::OnInitDialog() {
+    // The orders, in the values of FileOrderKind, before the settings are
+    // written to the controls.
+    HWND order = GetDlgItem(IDC_ORDER);
+    for (const char* name : dialog_texts::kOrderNames) {
+        ::SendMessageW(order, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+    }
     CDialog::OnInitDialog();
 
     // The undo entry, then the About entry close the system menu.
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
-        ::AppendMenuA(systemMenu, MF_STRING, IDM_UNDORUN, dialog_texts::kUndoEntry);
+        ::AppendMenuW(systemMenu, MF_STRING, IDM_UNDORUN, Widen(dialog_texts::kUndoEntry).c_str());
         const std::string about = LoadResourceString(IDS_ABOUTBOX);
         if (!about.empty()) {
-            ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-            ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+            ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, Widen(about).c_str());
         }
     }
 
-    ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     // The window opens with the protocol hidden.
     ToggleProtocolPanel();
     return TRUE;
@@ -108,7 +118,7 @@ void CRenumberDialog::OnPaint() {
         return;
     }
     CPaintDC dc(this);
-    ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    ::SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
     // The icon in the middle of the client area.
     const int cxIcon = ::GetSystemMetrics(SM_CXICON);
     const int cyIcon = ::GetSystemMetrics(SM_CYICON);
@@ -155,18 +165,30 @@ void CRenumberDialog::OnPathKillFocus() {
     UpdateData(FALSE);
 }
 
+int CRenumberDialog::ProtocolPanelHeight() const {
+    RECT panel = {0, 0, 0, kProtocolPanelUnits};
+    ::MapDialogRect(m_hWnd, &panel);
+    return panel.bottom;
+}
+
 void CRenumberDialog::ToggleProtocolPanel() {
     m_bProtocolShown = !m_bProtocolShown;
     SetDlgItemText(IDC_PROTOCOL_TOGGLE, m_bProtocolShown ? dialog_texts::kHideProtocol : dialog_texts::kShowProtocol);
     RECT rect;
     ::GetWindowRect(m_hWnd, &rect);
-    const int height = rect.bottom - rect.top + (m_bProtocolShown ? kProtocolPanelHeight : -kProtocolPanelHeight);
-    ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, height, TRUE);
+    const int panel = ProtocolPanelHeight();
+    const int height = rect.bottom - rect.top + (m_bProtocolShown ? panel : -panel);
+    // Grown, the window moves up as far as it must to stay on the screen
+    // (on a small or high-DPI one), never above the work area's top.
+    int top = rect.top;
+    const RECT area = WorkAreaOf(m_hWnd);
+    if (m_bProtocolShown && top + height > area.bottom) top = std::max<int>(area.top, area.bottom - height);
+    ::MoveWindow(m_hWnd, rect.left, top, rect.right - rect.left, height, TRUE);
 }
 
 void CRenumberDialog::BrowseInto(std::string& member, int nIDC, SelectionCall select) {
     CXelWndTool tool;
-    char buffer[MAX_PATH] = {};
+    SelectionBuffer buffer = {};
     // Writing back after a failed read would undo the unread fields.
     if (!UpdateData(TRUE)) return;
     // The owner is the application's main window, if there is one.
@@ -180,20 +202,20 @@ void CRenumberDialog::BrowseInto(std::string& member, int nIDC, SelectionCall se
 }
 
 void CRenumberDialog::OnBrowseFolder() {
-    BrowseInto(m_strPath, IDC_PATH, [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
+    BrowseInto(m_strPath, IDC_PATH, [](CXelWndTool& tool, SelectionBuffer& buffer, HWND owner, const char* initial) {
         return tool.GetFolderSelection(buffer, owner, nullptr, initial);
     });
 }
 
 void CRenumberDialog::OnBrowsePathFile() {
-    BrowseInto(m_strPath, IDC_PATH, [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
+    BrowseInto(m_strPath, IDC_PATH, [](CXelWndTool& tool, SelectionBuffer& buffer, HWND owner, const char* initial) {
         return tool.GetFileSelection(buffer, owner, nullptr, initial, nullptr, CXelWndTool::kFolderOfFile);
     });
 }
 
 void CRenumberDialog::OnBrowseLogFile() {
     BrowseInto(m_strLogFile, IDC_LOGFILE,
-               [](CXelWndTool& tool, char(&buffer)[MAX_PATH], HWND owner, const char* initial) {
+               [](CXelWndTool& tool, SelectionBuffer& buffer, HWND owner, const char* initial) {
                    return tool.GetFileSelection(buffer, owner, nullptr, initial, nullptr, CXelWndTool::kLogFile);
                });
 }

@@ -21,8 +21,10 @@ class CRenumberDialog : public CDialog, public RunSettings, private IRunHost {
 public:
     enum { IDD = IDD_MAIN };
 
-    // How much the window grows when the protocol is shown.
-    static constexpr int kProtocolPanelHeight = 310;
+    // How much the window grows when the protocol is shown, in dialog units
+    // of the template: 310 pixels in its font at 96 DPI, and as much more as
+    // that font is larger on a screen of higher DPI.
+    static constexpr int kProtocolPanelUnits = 191;
 
     explicit CRenumberDialog(CWnd* pParent = nullptr);
     ~CRenumberDialog() override;
@@ -100,10 +102,11 @@ private:
     // Brings the protocol and, during a Scan, the status line up to date.
     void ShowRunState();
     void ShowProgressStatus();
+    // The panel's height in pixels at the dialog's DPI.
+    int ProtocolPanelHeight() const;
 
     // One selection call: fills the buffer, non-zero when something was chosen.
-    using SelectionCall = BOOL (*)(CXelWndTool& tool, char (&buffer)[MAX_PATH], HWND owner,
-                                   const char* initial);
+    using SelectionCall = BOOL (*)(CXelWndTool& tool, SelectionBuffer& buffer, HWND owner, const char* initial);
     // What the three selection buttons share: read the settings, ask with the
     // member as the initial value, and put a choice into the member and its edit.
     void BrowseInto(std::string& member, int nIDC, SelectionCall select);
@@ -118,6 +121,8 @@ private:
     ULONGLONG m_nNextShow = 0;
     long long m_nFilesHandled = 0;
     long long m_nFilesTotal = 0;  // of an undo; 0 during a run
+    long long m_nDatesRead = 0;   // while a directory's dates are read
+    long long m_nDatesTotal = 0;  // 0 otherwise
     std::string m_strScanDirectory;
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;

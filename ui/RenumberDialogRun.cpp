@@ -15,6 +15,7 @@
 #include "Run.h"
 #include "Texts.h"
 #include "Undo.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -85,13 +86,15 @@ void CRenumberDialog::EnterBusyState() {
                          {IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START,
                           IDC_INIT_EACH_DIRECTORY, IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER,
                           IDC_RENAME_FOR_SURE, IDC_NO_ASK, IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE,
-                          IDC_LIKE_DIRECTORY},
+                          IDC_LIKE_DIRECTORY, IDC_ORDER},
                          IDC_PROTOCOL);
 }
 
 void CRenumberDialog::ShowProgress(const RunProgress& progress) {
     m_nFilesHandled = progress.filesHandled;
     m_nFilesTotal = progress.total;
+    m_nDatesRead = progress.datesRead;
+    m_nDatesTotal = progress.datesTotal;
     m_strScanDirectory.assign(progress.directory.data(), progress.directory.size());
     const ULONGLONG now = ::GetTickCount64();
     if (now < m_nNextPump) return;
@@ -124,35 +127,40 @@ void CRenumberDialog::ShowRunState() {
 
 void CRenumberDialog::ShowProgressStatus() {
     HWND status = GetDlgItem(IDC_STATUS);
-    // An undo knows how many records it has: "Undoing... 120 of 3000".
-    if (m_nFilesTotal > 0) {
-        SetDlgItemText(IDC_STATUS,
-                       Format(dialog_texts::kUndoProgressStatus, texts::kStatusUndoing, m_nFilesHandled, m_nFilesTotal)
-                           .c_str());
+    // Before a directory's files are numbered by their dates, the dates are
+    // read: "Reading dates... 120 of 3000 files".
+    if (m_nDatesTotal > 0) {
+        SetDlgItemText(IDC_STATUS, Format(texts::kStatusReadingDates, m_nDatesRead, m_nDatesTotal));
         return;
     }
-    const std::string lead = Format(dialog_texts::kProgressStatus, texts::kStatusScanning, m_nFilesHandled);
+    // An undo knows how many records it has: "Undoing... 120 of 3000".
+    if (m_nFilesTotal > 0) {
+        SetDlgItemText(IDC_STATUS, Format(dialog_texts::kUndoProgressStatus, texts::kStatusUndoing, m_nFilesHandled,
+                                          m_nFilesTotal));
+        return;
+    }
+    const std::wstring lead = Widen(Format(dialog_texts::kProgressStatus, texts::kStatusScanning, m_nFilesHandled));
     // The directory is shortened in its middle to what the line has room
     // for: a status line that wraps hides its second line.
-    char directory[MAX_PATH] = {};
-    m_strScanDirectory.copy(directory, MAX_PATH - 1);
+    wchar_t directory[MAX_PATH] = {};
+    Widen(m_strScanDirectory).copy(directory, MAX_PATH - 1);
     RECT rect;
     ::GetClientRect(status, &rect);
     if (HDC dc = ::GetDC(status)) {
-        HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(status, WM_GETFONT, 0, 0)));
+        HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
         SIZE leadSize = {};
-        ::GetTextExtentPoint32A(dc, lead.c_str(), static_cast<int>(lead.size()), &leadSize);
-        ::PathCompactPathA(dc, directory, static_cast<UINT>(std::max(0L, rect.right - leadSize.cx)));
+        ::GetTextExtentPoint32W(dc, lead.c_str(), static_cast<int>(lead.size()), &leadSize);
+        ::PathCompactPathW(dc, directory, static_cast<UINT>(std::max(0L, rect.right - leadSize.cx)));
         ::SelectObject(dc, font);
         ::ReleaseDC(status, dc);
     }
-    SetDlgItemText(IDC_STATUS, (lead + directory).c_str());
+    ::SetWindowTextW(status, (lead + directory).c_str());
 }
 
 bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }
 
 void CRenumberDialog::SetStatus(const std::string& text) {
-    SetDlgItemText(IDC_STATUS, text.c_str());
+    SetDlgItemText(IDC_STATUS, text);
     // A run keeps the message loop waiting; show the status now.
     ::UpdateWindow(GetDlgItem(IDC_STATUS));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Numbers.h"
+#include "Utf16.h"
 #include "WinApp.h"
 #include "Wnd.h"
 
@@ -15,8 +16,8 @@ constexpr char kEnterAtMostChars[] = "Please enter no more than %d characters.";
 // Leaves a control that already shows the text alone, so that writing the
 // settings neither flickers nor loses the caret and selection of the field
 // the user is in.
-void SetTextIfChanged(HWND hWnd, const char* text) {
-    if (GetWindowTextString(hWnd) != text) ::SetWindowTextA(hWnd, text);
+void SetTextIfChanged(HWND hWnd, const std::string& text) {
+    if (GetWindowTextString(hWnd) != text) SetWindowTextString(hWnd, text);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void CDataExchange::Fail(const std::string& message) {
     m_pDlgWnd->ShowMessageBox(message.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
     if (m_hWndLastControl == nullptr) return;
     ::SetFocus(m_hWndLastControl);
-    if (m_bEditLastControl) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
+    if (m_bEditLastControl) ::SendMessageW(m_hWndLastControl, EM_SETSEL, 0, -1);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
@@ -50,7 +51,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     if (pDX->m_bSaveAndValidate) {
         value = GetWindowTextString(hWnd);
     } else {
-        SetTextIfChanged(hWnd, value.c_str());
+        SetTextIfChanged(hWnd, value);
     }
 }
 
@@ -70,9 +71,19 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     if (pDX->Failed()) return;
     HWND hWnd = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        value = static_cast<int>(::SendMessageA(hWnd, BM_GETCHECK, 0, 0));
+        value = static_cast<int>(::SendMessageW(hWnd, BM_GETCHECK, 0, 0));
     } else {
-        ::SendMessageA(hWnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+        ::SendMessageW(hWnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    }
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+    if (pDX->Failed()) return;
+    HWND hWnd = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        index = static_cast<int>(::SendMessageW(hWnd, CB_GETCURSEL, 0, 0));
+    } else {
+        ::SendMessageW(hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
 }
 
@@ -85,13 +96,13 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars) {
     if (pDX->Failed()) return;
     if (pDX->m_bSaveAndValidate) {
-        if (value.size() > static_cast<std::size_t>(nChars)) {
+        if (Utf16Length(value) > static_cast<std::size_t>(nChars)) {
             char message[64];
             std::snprintf(message, sizeof message, kEnterAtMostChars, nChars);
             pDX->Fail(message);
         }
     } else if (pDX->m_hWndLastControl != nullptr && pDX->m_bEditLastControl) {
-        ::SendMessageA(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
+        ::SendMessageW(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
     }
 }
 

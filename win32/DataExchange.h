@@ -36,10 +36,14 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
 // sign, digits, blanks, and a value that fits in 32 bits.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// The index of a combo box's selected item; reading gives CB_ERR when none is.
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 // Attaches the wrapper to the control.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control);
 
-// Reading refuses a longer value; writing limits what can be typed.
+// Reading refuses a longer value; writing limits what can be typed. Both
+// count UTF-16 code units, as the edit itself does: a character beyond the
+// Basic Multilingual Plane counts two.
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
 // Reading refuses a value outside minVal to maxVal, after it was stored.
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "Utf16.h"
 #include "WinApp.h"
 
 namespace {
@@ -61,7 +62,7 @@ POINT TemplatePosition(const void* dialogTemplate) {
 INT_PTR FailedMessageResult(HWND hWnd, UINT message) {
     if (message == WM_INITDIALOG) return TRUE;
     if (ReturnsResultDirectly(message)) return FALSE;
-    ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, 0);
+    ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, 0);
     return TRUE;
 }
 
@@ -71,7 +72,7 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
 
 INT_PTR CDialog::DoModal() {
     HINSTANCE instance = AfxGetResourceHandle();
-    HRSRC resource = ::FindResourceA(instance, MAKEINTRESOURCEA(m_nIDTemplate), RT_DIALOG);
+    HRSRC resource = ::FindResourceW(instance, MAKEINTRESOURCEW(m_nIDTemplate), reinterpret_cast<LPCWSTR>(RT_DIALOG));
     HGLOBAL loaded = resource != nullptr ? ::LoadResource(instance, resource) : nullptr;
     const void* dialogTemplate = loaded != nullptr ? ::LockResource(loaded) : nullptr;
     if (dialogTemplate == nullptr) return -1;
@@ -81,7 +82,9 @@ INT_PTR CDialog::DoModal() {
     m_bEnding = false;
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     HWND parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
-    return ::DialogBoxIndirectParamA(instance, static_cast<LPCDLGTEMPLATEA>(dialogTemplate), parent,
+    // A Unicode dialog: its controls are Unicode windows, and its messages
+    // carry UTF-16 text.
+    return ::DialogBoxIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(dialogTemplate), parent,
                                      &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -100,15 +103,15 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
 
 void CDialog::PumpWaitingMessages() {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // The quit is for the loop that runs the dialog.
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
-        if (m_hWnd != nullptr && ::IsDialogMessageA(m_hWnd, &msg)) continue;
+        if (m_hWnd != nullptr && ::IsDialogMessageW(m_hWnd, &msg)) continue;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
 }
 
@@ -130,7 +133,7 @@ const char* CDialog::FailureBoxTitle() const { return AfxGetAppName(); }
 
 bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_HELP) {
-        ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
+        ::SendMessageW(m_hWnd, WM_COMMAND, ID_HELP, 0);
         result = TRUE;
         return true;
     }
@@ -173,11 +176,12 @@ void CDialog::ReportFailure(HWND hWnd, const char* what) noexcept {
         std::snprintf(text, sizeof text, "%s", kUnexpectedFailureWithoutReason);
     }
     try {
-        auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
+        auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hWnd, DWLP_USER));
         if (dialog != nullptr) {
             dialog->ShowMessageBox(text, dialog->FailureBoxTitle(), MB_OK | MB_ICONEXCLAMATION);
         } else {
-            ::MessageBoxA(::IsWindow(hWnd) ? hWnd : nullptr, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+            ::MessageBoxW(::IsWindow(hWnd) ? hWnd : nullptr, Widen(text).c_str(), Widen(AfxGetAppName()).c_str(),
+                          MB_OK | MB_ICONEXCLAMATION);
         }
     } catch (...) {
         // A report that fails in its turn is given up; the dialog goes on.
@@ -187,7 +191,7 @@ void CDialog::ReportFailure(HWND hWnd, const char* what) noexcept {
 INT_PTR CDialog::Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
-        ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
+        ::SetWindowLongPtrW(hWnd, DWLP_USER, lParam);
         dialog->m_hWnd = hWnd;
         // Centred in the size OnInitDialog gave it, even when it failed.
         const ScopeExit center([dialog] {
@@ -196,10 +200,10 @@ INT_PTR CDialog::Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return dialog->OnInitDialog();
     }
     // Messages before WM_INITDIALOG (WM_SETFONT) find no object yet.
-    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
+    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hWnd, DWLP_USER));
     if (dialog == nullptr) return FALSE;
     if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
         dialog->m_hWnd = nullptr;
         return FALSE;
     }
@@ -222,6 +226,6 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (!handled) return FALSE;
     if (ReturnsResultDirectly(message)) return static_cast<INT_PTR>(result);
-    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    ::SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }

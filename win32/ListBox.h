@@ -4,11 +4,11 @@
 
 #include "Wnd.h"
 
-// The list-box messages the protocol list needs.
+// The list-box messages the protocol list needs, its lines in UTF-8.
 class CListBox : public CWnd {
 public:
     // Index of the new line, or LB_ERR / LB_ERRSPACE.
-    int AddString(const char* text);
+    int AddString(const std::string& text);
     int SetCurSel(int index);
     int GetCurSel() const;
     int GetCount() const;

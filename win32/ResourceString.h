@@ -4,6 +4,5 @@
 
 #include <string>
 
-// String nID of the program's string table in the ANSI code page; empty when
-// there is none.
+// String nID of the program's string table, in UTF-8; empty when there is none.
 std::string LoadResourceString(UINT nID);

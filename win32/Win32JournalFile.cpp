@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "Win32Path.h"
+
 namespace {
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -27,13 +29,18 @@ void UnlockWhole(HANDLE handle) {
 
 std::unique_ptr<Win32JournalFile> Win32JournalFile::Open(const std::string& path, int flags) {
     // A directory is not even opened (with _O_EXCL the open says it is taken).
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const std::wstring literal = LiteralPathOfTyped(path);
+    if (literal.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const DWORD attributes = ::GetFileAttributesW(literal.c_str());
     if ((flags & _O_EXCL) == 0 && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         errno = EISDIR;
         return nullptr;
     }
-    const int fd = _open(path.c_str(), flags | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const int fd = _wopen(literal.c_str(), flags | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     const bool writer = (flags & (_O_WRONLY | _O_RDWR)) != 0;
     auto file = std::make_unique<Win32JournalFile>(fd, writer);  // closes fd on every way out

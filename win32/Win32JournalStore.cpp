@@ -10,20 +10,23 @@
 
 #include <cerrno>
 
+#include "Utf16.h"
+#include "Win32Path.h"
+
 namespace {
 
 std::string LocalApplicationData() {
-    char buffer[MAX_PATH];
-    const DWORD length = ::GetEnvironmentVariableA("LOCALAPPDATA", buffer, sizeof buffer);
-    if (length > 0 && length < sizeof buffer) return buffer;
-    if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
-        return buffer;
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) return Narrow(buffer);
+    if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+        return Narrow(buffer);
     }
     return {};
 }
 
 bool IsDirectory(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(LiteralPathOfTyped(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -32,9 +35,9 @@ bool IsDirectory(const std::string& path) {
 bool MakeDirectories(const std::string& path) {
     for (std::size_t separator = path.find_first_of("\\/", 1); separator != std::string::npos;
          separator = path.find_first_of("\\/", separator + 1)) {
-        ::CreateDirectoryA(path.substr(0, separator).c_str(), nullptr);
+        ::CreateDirectoryW(LiteralPathOfTyped(path.substr(0, separator)).c_str(), nullptr);
     }
-    ::CreateDirectoryA(path.c_str(), nullptr);
+    ::CreateDirectoryW(LiteralPathOfTyped(path).c_str(), nullptr);
     return IsDirectory(path);
 }
 
@@ -64,19 +67,21 @@ std::vector<std::string> Win32JournalStore::Names() {
     std::vector<std::string> names;
     const std::string directory = Directory();
     if (directory.empty()) return names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = ::FindFirstFileA((directory + "\\*").c_str(), &found);
+    const std::wstring literal = LiteralPathOfTyped(directory);
+    if (literal.empty()) return names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((literal + L"\\*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(found.cFileName);
-    } while (::FindNextFileA(find, &found));
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(Narrow(found.cFileName));
+    } while (::FindNextFileW(find, &found));
     ::FindClose(find);
     return names;
 }
 
 bool Win32JournalStore::Remove(const std::string& name) { return RemovePath(PathOf(name)); }
 
-bool Win32JournalStore::RemovePath(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+bool Win32JournalStore::RemovePath(const std::string& path) { return ::DeleteFileW(LiteralPathOfTyped(path).c_str()) != FALSE; }
 
 std::unique_ptr<IJournalFile> Win32JournalStore::OpenToRead(const std::string& path) {
     return Win32JournalFile::Open(path, _O_RDONLY | _O_BINARY);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "Utf16.h"
+
 namespace {
 
 CWinApp* g_app = nullptr;
@@ -39,9 +41,10 @@ BOOL CWinApp::Enable3dControls() {
 void CWinApp::OnHelp() { WinHelp(0, HELP_FINDER); }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-    if (::GetFileAttributesA(m_pszHelpFilePath) == INVALID_FILE_ATTRIBUTES) return;
+    const std::wstring helpFile = Widen(m_pszHelpFilePath);
+    if (::GetFileAttributesW(helpFile.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     CWnd* mainWnd = AfxGetMainWnd();
-    ::WinHelpA(mainWnd != nullptr ? mainWnd->GetSafeHwnd() : nullptr, m_pszHelpFilePath, nCmd, dwData);
+    ::WinHelpW(mainWnd != nullptr ? mainWnd->GetSafeHwnd() : nullptr, helpFile.c_str(), nCmd, dwData);
 }
 
 CWinApp* AfxGetApp() { return g_app; }
@@ -49,7 +52,7 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app != nullptr ? g_app->m_pMainWnd : nullptr; }
 
 HINSTANCE AfxGetResourceHandle() {
-    return g_app != nullptr && g_app->m_hInstance != nullptr ? g_app->m_hInstance : ::GetModuleHandleA(nullptr);
+    return g_app != nullptr && g_app->m_hInstance != nullptr ? g_app->m_hInstance : ::GetModuleHandleW(nullptr);
 }
 
 const char* AfxGetAppName() {
@@ -59,9 +62,14 @@ const char* AfxGetAppName() {
 }
 
 std::string ProgramPath() {
-    char path[MAX_PATH] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length < MAX_PATH ? length : 0);
+    // A buffer that the path fills may have cut it: try a larger one.
+    for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+        std::wstring path(size, L'\0');
+        const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], size);
+        if (length == 0) return {};
+        if (length < size) return Narrow(std::wstring_view(path.data(), length));
+    }
+    return {};
 }
 
 std::string ProgramTitle() {
@@ -90,7 +98,8 @@ int AfxWinMain(HINSTANCE hInstance) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return -1;
     app->m_hInstance = hInstance;
-    app->m_lpCmdLine = CommandLineTail(::GetCommandLineA());
+    app->m_strCmdLine = CommandLineTail(Narrow(::GetCommandLineW()).c_str());
+    app->m_lpCmdLine = app->m_strCmdLine.c_str();
     // A dialog-based program has no message loop: when InitInstance returns,
     // however its dialog ended, the program ends.
     app->InitInstance();

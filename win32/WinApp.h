@@ -15,7 +15,8 @@
 // all its work in InitInstance, which returns FALSE to end the program.
 class CWinApp : public CCmdTarget {
 public:
-    // Without a name the program's file name, less its extension, is the title.
+    // Texts are UTF-8. Without a name the program's file name, less its
+    // extension, is the title.
     explicit CWinApp(const char* appName = nullptr);
     ~CWinApp() override;
 
@@ -35,7 +36,8 @@ public:
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
     HINSTANCE m_hInstance = nullptr;
-    // The command line after the program's own name and the blanks after it.
+    // The command line after the program's own name and the blanks after it,
+    // read as the system holds it (GetCommandLineW).
     const char* m_lpCmdLine = "";
     CWnd* m_pMainWnd = nullptr;
     const char* m_pszAppName = nullptr;
@@ -43,8 +45,11 @@ public:
     const char* m_pszHelpFilePath = nullptr;
 
 private:
+    friend int AfxWinMain(HINSTANCE hInstance);
+
     std::string m_strAppName;
     std::string m_strHelpFilePath;
+    std::string m_strCmdLine;
 };
 
 CWinApp* AfxGetApp();
@@ -59,7 +64,8 @@ std::string ProgramPath();
 std::string ProgramTitle();
 
 // What follows the program name on a command line: the name is skipped,
-// quoted or not, then the blanks after it; the rest stands as it is.
+// quoted or not, then the blanks after it; the rest stands as it is. In
+// UTF-8 no byte of another character reads as a blank or a quote.
 const char* CommandLineTail(const char* commandLine);
 
 // Runs the application object: called from WinMain.

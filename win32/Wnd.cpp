@@ -1,33 +1,41 @@
 #include "Wnd.h"
 
-#include <vector>
+#include "Utf16.h"
 
 std::string GetWindowTextString(HWND hWnd) {
     if (hWnd == nullptr) return {};
-    const int length = ::GetWindowTextLengthA(hWnd);
+    const int length = ::GetWindowTextLengthW(hWnd);
     if (length <= 0) return {};
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    const int copied = ::GetWindowTextA(hWnd, text.data(), length + 1);
-    return std::string(text.data(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(hWnd, &text[0], length + 1);
+    text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    return Narrow(text);
 }
 
+void SetWindowTextString(HWND hWnd, const std::string& text) { ::SetWindowTextW(hWnd, Widen(text).c_str()); }
+
 void CWnd::SetRedraw(BOOL bRedraw) {
-    ::SendMessageA(m_hWnd, WM_SETREDRAW, bRedraw, 0);
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, bRedraw, 0);
     // What changed meanwhile was not drawn.
     if (bRedraw) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 int CWnd::ShowMessageBox(const char* text, const char* caption, UINT type) {
-    return ::MessageBoxA(m_hWnd, text, caption, type);
+    return ::MessageBoxW(m_hWnd, Widen(text != nullptr ? text : "").c_str(),
+                         caption != nullptr ? Widen(caption).c_str() : nullptr, type);
+}
+
+RECT WorkAreaOf(HWND hWnd) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
 }
 
 void CWnd::CenterWindow() {
     RECT window;
     if (!::GetWindowRect(m_hWnd, &window)) return;
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoA(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT area = monitor.rcWork;
+    const RECT area = WorkAreaOf(m_hWnd);
 
     RECT around = area;
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);

@@ -6,15 +6,20 @@
 
 #include "CmdTarget.h"
 
+// The dialog layer is the window side's edge to Win32. Its texts are UTF-8,
+// as everywhere in the program; its windows are Unicode windows, and each of
+// its Win32 calls takes and gives UTF-16, converted at the call (Utf16.h).
+
 // The text of a window or control, whatever its length.
 std::string GetWindowTextString(HWND hWnd);
+void SetWindowTextString(HWND hWnd, const std::string& text);
 
 // A window handle with the few operations the dialogs use on it.
 class CWnd : public CCmdTarget {
 public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
-    void SetDlgItemText(int nID, const char* text) { ::SetDlgItemTextA(m_hWnd, nID, text); }
+    void SetDlgItemText(int nID, const std::string& text) { SetWindowTextString(GetDlgItem(nID), text); }
     std::string GetDlgItemText(int nID) const { return GetWindowTextString(GetDlgItem(nID)); }
     // Off, the window stops redrawing itself; on again, it is redrawn whole.
     void SetRedraw(BOOL bRedraw = TRUE);
@@ -29,3 +34,6 @@ public:
 
     HWND m_hWnd = nullptr;
 };
+
+// The work area of the monitor the window is on.
+RECT WorkAreaOf(HWND hWnd);

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string_view>
 #include <vector>
 
+#include "Utf16.h"
 #include "WinApp.h"
 
 namespace {
@@ -17,8 +20,8 @@ namespace {
 constexpr char kFolderTitle[] = "Choose the directory to scan:";
 constexpr char kFolderOfFileTitle[] = "Choose a file in the directory to scan";
 constexpr char kLogFileTitle[] = "Choose or name the log file";
-constexpr char kAllFilesFilter[] = "All files (*.*)\0*.*\0";
-constexpr char kLogFileFilter[] = "Log files (*.log)\0*.log\0All files (*.*)\0*.*\0";
+constexpr wchar_t kAllFilesFilter[] = L"All files (*.*)\0*.*\0";
+constexpr wchar_t kLogFileFilter[] = L"Log files (*.log)\0*.log\0All files (*.*)\0*.*\0";
 constexpr char kTooLong[] = "The path chosen is longer than %d characters and cannot be used:\n\n";
 
 // The file dialogs get room for any name the user may type, so that a long
@@ -26,28 +29,28 @@ constexpr char kTooLong[] = "The path chosen is longer than %d characters and ca
 constexpr DWORD kDialogBufferSize = 32768;
 
 int CALLBACK BrowseCallback(HWND hWnd, UINT message, LPARAM, LPARAM data) {
-    const char* initial = reinterpret_cast<const char*>(data);
-    if (message == BFFM_INITIALIZED && initial != nullptr && *initial != '\0') {
-        ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, data);
+    const auto* initial = reinterpret_cast<const wchar_t*>(data);
+    if (message == BFFM_INITIALIZED && initial != nullptr && *initial != L'\0') {
+        ::SendMessageW(hWnd, BFFM_SETSELECTIONW, TRUE, data);
     }
     return 0;
 }
 
-std::string ToAnsi(const wchar_t* text) {
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text, -1, &result[0], size, nullptr, nullptr);
-    result.resize(static_cast<std::size_t>(size) - 1);
-    return result;
+// A filter list (descriptions and patterns, each ended by a zero, the list
+// by another) in UTF-16, with its zeros.
+std::wstring WidenFilter(const char* filter) {
+    const char* end = filter;
+    while (*end != '\0') end += std::strlen(end) + 1;
+    return Widen(std::string_view(filter, static_cast<std::size_t>(end - filter) + 1));
 }
 
 // The folder part of a file's full path: without its last backslash, except
 // for a drive root, which keeps it ("C:\").
-std::string FolderOf(const char* file, WORD fileOffset) {
-    std::string folder(file, std::strlen(file) < fileOffset ? std::strlen(file) : fileOffset);
-    const bool driveRoot = folder.size() == 3 && folder[1] == ':';
-    if (!driveRoot && folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+std::wstring FolderOf(const wchar_t* file, WORD fileOffset) {
+    const std::size_t length = std::wcslen(file);
+    std::wstring folder(file, length < fileOffset ? length : fileOffset);
+    const bool driveRoot = folder.size() == 3 && folder[1] == L':';
+    if (!driveRoot && folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
     return folder;
 }
 
@@ -62,74 +65,80 @@ CXelWndTool::~CXelWndTool() {
     if (m_bOleInitialized) ::OleUninitialize();
 }
 
-BOOL CXelWndTool::GetFolderSelection(char (&buffer)[MAX_PATH], HWND owner, const char* title,
-                                     const char* initial) {
-    char displayName[MAX_PATH] = {};
-    BROWSEINFOA info = {};
+BOOL CXelWndTool::GetFolderSelection(SelectionBuffer& buffer, HWND owner, const char* title, const char* initial) {
+    const std::wstring titleText = Widen(title != nullptr ? title : kFolderTitle);
+    const std::wstring initialFolder = Widen(initial != nullptr ? initial : "");
+    wchar_t displayName[MAX_PATH] = {};
+    BROWSEINFOW info = {};
     info.hwndOwner = owner;
     info.pszDisplayName = displayName;
-    info.lpszTitle = title != nullptr ? title : kFolderTitle;
+    info.lpszTitle = titleText.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | (m_bOleInitialized ? BIF_NEWDIALOGSTYLE : 0);
     info.lpfn = &BrowseCallback;
-    info.lParam = reinterpret_cast<LPARAM>(initial);
+    info.lParam = reinterpret_cast<LPARAM>(initialFolder.c_str());
 
-    PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderA(&info);
+    PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&info);
     if (pidl == nullptr) return FALSE;
-    // The wide name has no length limit, so a long path is seen as such.
+    // The name has no length limit, so a long path is seen as such.
     std::string choice;
     PWSTR name = nullptr;
     if (SUCCEEDED(::SHGetNameFromIDList(pidl, SIGDN_FILESYSPATH, &name))) {
-        choice = ToAnsi(name);
+        choice = Narrow(name);
         ::CoTaskMemFree(name);
     }
     ::CoTaskMemFree(pidl);
     return StoreSelection(buffer, owner, choice);
 }
 
-BOOL CXelWndTool::GetFileSelection(char (&buffer)[MAX_PATH], HWND owner, const char* title, const char* initial,
+BOOL CXelWndTool::GetFileSelection(SelectionBuffer& buffer, HWND owner, const char* title, const char* initial,
                                    const char* filter, int mode) {
     if (mode != kFolderOfFile && mode != kLogFile) return FALSE;
-    std::vector<char> file(kDialogBufferSize, '\0');
+    std::vector<wchar_t> file(kDialogBufferSize, L'\0');
+    const std::wstring ownFilter = filter != nullptr ? WidenFilter(filter) : std::wstring();
+    const std::wstring titleText =
+        Widen(title != nullptr ? title : mode == kFolderOfFile ? kFolderOfFileTitle : kLogFileTitle);
+    const std::wstring initialText = Widen(initial != nullptr ? initial : "");
 
-    OPENFILENAMEA ofn = {};
+    OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = kDialogBufferSize;
+    ofn.lpstrTitle = titleText.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
 
     if (mode == kFolderOfFile) {
-        ofn.lpstrTitle = title != nullptr ? title : kFolderOfFileTitle;
-        ofn.lpstrFilter = filter != nullptr ? filter : kAllFilesFilter;
-        ofn.lpstrInitialDir = initial != nullptr && *initial != '\0' ? initial : nullptr;
+        ofn.lpstrFilter = filter != nullptr ? ownFilter.c_str() : kAllFilesFilter;
+        ofn.lpstrInitialDir = initialText.empty() ? nullptr : initialText.c_str();
         ofn.Flags |= OFN_FILEMUSTEXIST;
-        if (!::GetOpenFileNameA(&ofn)) return FALSE;
-        return StoreSelection(buffer, owner, FolderOf(file.data(), ofn.nFileOffset));
+        if (!::GetOpenFileNameW(&ofn)) return FALSE;
+        return StoreSelection(buffer, owner, Narrow(FolderOf(file.data(), ofn.nFileOffset)));
     }
 
     // The log is appended to, so an existing file is no reason to warn.
-    ofn.lpstrTitle = title != nullptr ? title : kLogFileTitle;
-    ofn.lpstrFilter = filter != nullptr ? filter : kLogFileFilter;
-    ofn.lpstrDefExt = "log";
-    if (initial != nullptr) std::strncpy(file.data(), initial, kDialogBufferSize - 1);
-    if (::GetSaveFileNameA(&ofn)) return StoreSelection(buffer, owner, file.data());
+    ofn.lpstrFilter = filter != nullptr ? ownFilter.c_str() : kLogFileFilter;
+    ofn.lpstrDefExt = L"log";
+    initialText.copy(file.data(), kDialogBufferSize - 1);
+    if (::GetSaveFileNameW(&ofn)) return StoreSelection(buffer, owner, Narrow(file.data()));
     // A proposed name the dialog cannot take (quotes, say) must not keep it
     // from opening: ask again without one.
-    if (::CommDlgExtendedError() != FNERR_INVALIDFILENAME || file[0] == '\0') return FALSE;
-    std::fill(file.begin(), file.end(), '\0');
-    if (!::GetSaveFileNameA(&ofn)) return FALSE;
-    return StoreSelection(buffer, owner, file.data());
+    if (::CommDlgExtendedError() != FNERR_INVALIDFILENAME || file[0] == L'\0') return FALSE;
+    std::fill(file.begin(), file.end(), L'\0');
+    if (!::GetSaveFileNameW(&ofn)) return FALSE;
+    return StoreSelection(buffer, owner, Narrow(file.data()));
 }
 
-BOOL StoreSelection(char (&buffer)[MAX_PATH], HWND owner, const std::string& choice) {
+BOOL StoreSelection(SelectionBuffer& buffer, HWND owner, const std::string& choice) {
     if (choice.empty()) return FALSE;
-    if (choice.size() > MAX_PATH - 1) {
+    // Counted as the system counts a path: in UTF-16 code units.
+    if (Utf16Length(choice) > MAX_PATH - 1) {
         char intro[96];
         std::snprintf(intro, sizeof intro, kTooLong, MAX_PATH - 1);
-        const std::string message = intro + choice;
-        ::MessageBoxA(owner, message.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+        const std::wstring message = Widen(intro + choice);
+        ::MessageBoxW(owner, message.c_str(), Widen(AfxGetAppName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // A UTF-16 code unit takes at most three bytes in UTF-8: it fits.
     std::memcpy(buffer, choice.c_str(), choice.size() + 1);
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Characters.h"
 #include "Cli.h"
 #include "InProcessRun.h"
 #include "InterferedFileSystem.h"
@@ -23,7 +24,7 @@ class CliRun : public testing::Test {
 protected:
     // kadrix-cli with these arguments and this standard input.
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        CliPlatform platform{fs, clock, {kPosixPathRules, true, nullptr}};
+        CliPlatform platform{fs, clock, {kPosixPathRules, Utf8Length, nullptr}};
         return RunCliInProcess(platform, args, input);
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Characters.h"
 #include "Cli.h"
 #include "InProcessRun.h"
 #include "PosixFileSystem.h"
@@ -36,6 +37,8 @@ public:
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
+    std::unique_ptr<IByteSource> OpenToRead(const char* name) override { return m_real->OpenToRead(name); }
+    bool LastWrite(const char* name, WriteTime& time) override { return m_real->LastWrite(name, time); }
     FileIdentity Identity() override { return m_real->Identity(); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         if (m_namePrefix + to == m_failingTarget) {
@@ -81,7 +84,7 @@ protected:
     }
 
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        CliPlatform platform{fs, clock, {kPosixPathRules, true, nullptr}, {}, &store};
+        CliPlatform platform{fs, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
         return RunCliInProcess(platform, args, input);
     }
 

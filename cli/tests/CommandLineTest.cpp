@@ -3,8 +3,10 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Characters.h"
 #include "CliTexts.h"
 #include "CommandLine.h"
 #include "JournalSettings.h"
@@ -13,6 +15,8 @@
 namespace {
 
 std::string FakeAbsolute(const std::string&) { return "/home/u/Fotos"; }
+// A platform that counts its limits in bytes: the limits follow its count.
+std::size_t ByteLength(std::string_view text) { return text.size(); }
 
 // The fields that the options set, shown only where they differ from the
 // dialog's defaults; path and name always.
@@ -37,13 +41,14 @@ std::string Describe(const RunSettings& s) {
 struct Case {
     std::vector<std::string> args;
     std::string expected;  // the settings described, "help", "version", or the error line
-    bool windows = false;  // Windows path rules, one byte a character
+    bool windows = false;  // Windows path rules, limits counted in bytes
 };
 
 CommandLine ParseArgs(const std::vector<std::string>& args, bool windows = false) {
     std::vector<const char*> argv{"kadrix-cli"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
-    const CommandLineRules rules{windows ? kWindowsPathRules : kPosixPathRules, !windows, FakeAbsolute};
+    const CommandLineRules rules{windows ? kWindowsPathRules : kPosixPathRules, windows ? ByteLength : Utf8Length,
+                                 FakeAbsolute};
     return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), rules);
 }
 

@@ -37,11 +37,11 @@ public:
         std::fclose(m_in);
         std::fclose(m_elsewhere);
     }
-    std::FILE* Out() const { return m_out; }
-    std::FILE* Err() const { return m_err; }
+    ITextOutput& Out() { return m_outText; }
+    ITextOutput& Err() { return m_errText; }
     std::FILE* In() const { return m_in; }
     // Standard output when it is not the terminal.
-    std::FILE* Elsewhere() const { return m_elsewhere; }
+    ITextOutput& Elsewhere() { return m_elsewhereText; }
     std::string Text() const { return m_tree.Read("terminal"); }
 
 private:
@@ -50,6 +50,9 @@ private:
     std::FILE* m_err;
     std::FILE* m_in;
     std::FILE* m_elsewhere;
+    FileOutput m_outText{m_out};
+    FileOutput m_errText{m_err};
+    FileOutput m_elsewhereText{m_elsewhere};
 };
 
 CliConsole ProgressConsole(bool outputIsTerminal) {
@@ -84,7 +87,7 @@ TEST(ConsoleHost, ProgressLineIsDrawnAtMostTenTimesASecondAndMakesWayForEveryMes
     Terminal terminal;
     g_columns = 80;
     g_now = 1000;
-    ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false), true);
+    ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false));
     const std::string first = "Scanning... 0 files, /d";
     const std::string second = "Scanning... 3 files, /d/sub";
     const std::string third = "Scanning... 5 files, /e";
@@ -115,26 +118,25 @@ TEST(ConsoleHost, ProgressLineIsDrawnAtMostTenTimesASecondAndMakesWayForEveryMes
 TEST(ConsoleHost, ProgressLineKeepsWithinTheTerminalAndShowsNoControlCharacter) {
     struct Case {
         int columns;
-        bool utf8;
         std::string directory;
         std::string line;
     };
     const std::vector<Case> cases = {
-        {80, true, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
-        {0, true, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},  // width unknown: 80
-        {36, true, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
-        {35, true, "/home/u/Fotos", "Scanning... 12 files, ...e/u/Fotos"},
-        // Columns are characters: UTF-8 sequences, or bytes of Windows-1252.
-        {32, true, "/home/u/M\xC3\xA4" "dchen", "Scanning... 12 files, ...\xC3\xA4" "dchen"},
-        {32, false, "/home/u/M\xE4" "dchen", "Scanning... 12 files, ...\xE4" "dchen"},
-        {80, true, "/d/a\nb\x1b[2J\x7f", "Scanning... 12 files, /d/a?b?[2J?"},
-        {26, true, "/home/u/Fotos", "Scanning... 12 files, "},
-        {10, true, "/home/u/Fotos", "Scanning."},
+        {80, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
+        {0, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},  // width unknown: 80
+        {36, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
+        {35, "/home/u/Fotos", "Scanning... 12 files, ...e/u/Fotos"},
+        // Columns are characters: UTF-8 sequences, and a byte that is no UTF-8 one each.
+        {32, "/home/u/M\xC3\xA4" "dchen", "Scanning... 12 files, ...\xC3\xA4" "dchen"},
+        {32, "/home/u/M\xE4" "dchen", "Scanning... 12 files, ...\xE4" "dchen"},
+        {80, "/d/a\nb\x1b[2J\x7f", "Scanning... 12 files, /d/a?b?[2J?"},
+        {26, "/home/u/Fotos", "Scanning... 12 files, "},
+        {10, "/home/u/Fotos", "Scanning."},
     };
     for (const Case& c : cases) {
         Terminal terminal;
         g_columns = c.columns;
-        ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false), c.utf8);
+        ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false));
         host.ShowProgress({12, c.directory});
         EXPECT_EQ(terminal.Text(), "\r" + c.line) << c.columns << " " << testing::PrintToString(c.directory);
     }
@@ -144,7 +146,7 @@ TEST(ConsoleHost, ProtocolOnTheSameTerminalGoesAboveTheProgressLine) {
     Terminal terminal;
     g_columns = 80;
     g_now = 0;
-    ConsoleHost host(terminal.In(), terminal.Out(), terminal.Err(), ProgressConsole(true), true);
+    ConsoleHost host(terminal.In(), terminal.Out(), terminal.Err(), ProgressConsole(true));
     host.AppendLine("a", true);
     host.ShowProgress({0, "/d"});
     host.AppendLine("b", true);

@@ -23,7 +23,9 @@ CliResult RunCliInProcess(CliPlatform& platform, const std::vector<std::string>&
     std::fputs(input.c_str(), in);
     std::rewind(in);
     CliResult result;
-    result.status = RunCli(static_cast<int>(argv.size()), argv.data(), platform, {in, out, err});
+    FileOutput outText(out);
+    FileOutput errText(err);
+    result.status = RunCli(static_cast<int>(argv.size()), argv.data(), platform, {in, outText, errText});
     result.out = ReadAll(out);
     result.err = ReadAll(err);
     std::fclose(in);

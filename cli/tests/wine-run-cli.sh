@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# One run of kadrix-cli.exe under Wine over a real tree, checked byte for byte:
-# Windows-1252 texts, CR LF lines, the files on disk, the exit statuses.
+# Runs of kadrix-cli.exe under Wine over real trees, checked byte for byte:
+# standard output and standard error in UTF-8 with CR LF lines through pipes
+# and files, the log with CR LF, the files on disk, the exit statuses.
 # Usage: wine-run-cli.sh WINE-RUN PREFIX KADRIX-CLI.EXE WORKDIR
 set -uo pipefail
 runner=$1 prefix=$2 exe=$3 work=$4
+# Wine converts Unix names and arguments by the locale's character set.
+export LC_ALL=C.UTF-8
 
 rm -rf "$work"
 mkdir -p "$work/Urlaub/sub"
@@ -33,7 +36,7 @@ status=$?
 # The subdirectory's path is absolute, as Wine shows this directory: Z: and backslashes.
 sub="Z:${work//\//\\}\\Urlaub\\sub"
 expect_file out "LOGFILE: run.log\r\n\r\nPATH: Urlaub\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  a.jpg -> Urlaub00000.jpg\r\n\r\nPATH: ${sub//\\/\\\\}\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  c.gif -> Urlaub00000.gif\r\n\r\nEXAMINED PATHS: 1\r\nRENAMABLE FILES: 2\r\nRENAMED FILES: 2\r\n"
-question='Bitte beachten Sie: ALLE Dateien im Verzeichnis \"%s\" werden umbenannt!\r\n\r\nM\xf6chten Sie fortfahren?\r\n\r\nPfad: %s\r\nPfade: %s\r\nDateien: 1\r\n'
+question='Bitte beachten Sie: ALLE Dateien im Verzeichnis \"%s\" werden umbenannt!\r\n\r\nM\xc3\xb6chten Sie fortfahren?\r\n\r\nPfad: %s\r\nPfade: %s\r\nDateien: 1\r\n'
 # shellcheck disable=SC2059
 { printf "$question" Urlaub Urlaub 1; printf "$question" "$sub" "$sub" 0; printf 'SCAN COMPLETED!\r\n'; } >err.expected
 check err
@@ -91,20 +94,56 @@ exec 3<>fifo 4>fifo 3<&-
 output_gone "a pipe nobody reads" eval 'run_gone >&4 2>err'
 exec 4>&-
 
-# In a console of Wine's on a terminal: the console's code page is the one it
-# had before once the run is over. (Wine's runtime hands text to a console in
-# its own way, so what the code page does to the umlauts is checked through the
-# console itself, in the console tests.)
-if command -v script >/dev/null; then
-  rm -rf Console && mkdir Console && : >Console/a.jpg
-  cp "$exe" kadrix-cli.exe
-  printf 'n\n' >no
-  script -qec "'$runner' '$prefix' cmd /c 'chcp & kadrix-cli.exe --ask Console < no & chcp'" /dev/null >tty.raw </dev/null
-  sed -e $'s/\e\\[[?0-9;]*[A-Za-z]//g' tty.raw >tty
-  pages=$(grep -a -o 'code page: [0-9]*' tty)
-  [ "$(printf '%s\n' "$pages" | wc -l)" -eq 2 ] || fail "chcp did not run twice around kadrix-cli.exe: $(cat -v tty)"
-  [ "$(printf '%s\n' "$pages" | sed -n 1p)" = "$(printf '%s\n' "$pages" | sed -n 2p)" ] \
-    || fail "the console's code page was not restored: $pages"
-  grep -a -q 'Console' tty && [ -f Console/a.jpg ] || fail "the question in the console went wrong: $(cat -v tty)"
-fi
+# Names that no ANSI code page holds, in a folder made on the Linux side and
+# given by such a name: each directory entered once, each file renamed once to
+# the name derived from its directory, the output's UTF-8 bytes exact; the
+# undo gives every name back. One file a directory keeps the order known.
+rm -rf Ωμέγα && mkdir -p Ωμέγα/Łódź/Ａ
+printf 1 >Ωμέγα/写真.jpg
+: >Ωμέγα/Ωμέγα.txt
+printf 2 >Ωμέγα/Łódź/😀.jpg
+printf 3 >Ωμέγα/Łódź/Ａ/Č.gif
+tree_is() {  # what, then "path=content" of every file expected
+  local what=$1 listed
+  shift
+  listed=$(find Ωμέγα -type f -exec sh -c 'printf "%s=%s\n" "$1" "$(cat "$1")"' _ {} \; | sort)
+  [ "$listed" = "$(printf '%s\n' "$@" | sort)" ] || fail "$what: the tree holds $listed"
+}
+"$runner" "$prefix" "$exe" -r -d --journal=names.journal Ωμέγα >out 2>err
+status=$?
+[ "$status" -eq 0 ] || { cat out err; fail "non-ANSI names: exit status $status, not 0"; }
+tree_is "non-ANSI names" Ωμέγα/Ωμέγα00000.jpg=1 Ωμέγα/Ωμέγα.txt= Ωμέγα/Łódź/Łódź00000.jpg=2 Ωμέγα/Łódź/Ａ/Ａ00000.gif=3
+top="Z:${work//\//\\}\\Ωμέγα"
+expect_file out "\r\nPATH: Ωμέγα\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  写真.jpg -> Ωμέγα00000.jpg\r\n\r\nPATH: ${top//\\/\\\\}\\\\Łódź\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  😀.jpg -> Łódź00000.jpg\r\n\r\nPATH: ${top//\\/\\\\}\\\\Łódź\\\\Ａ\r\nSTART: 00000\r\n\r\n\t0000 - DONE:  Č.gif -> Ａ00000.gif\r\n\r\nEXAMINED PATHS: 2\r\nRENAMABLE FILES: 3\r\nRENAMED FILES: 3\r\n"
+expect_file err 'SCAN COMPLETED!\r\n'
+"$runner" "$prefix" "$exe" --undo=names.journal >out 2>err
+status=$?
+[ "$status" -eq 0 ] || { cat out err; fail "undo of non-ANSI names: exit status $status, not 0"; }
+tree_is "undo of non-ANSI names" Ωμέγα/写真.jpg=1 Ωμέγα/Ωμέγα.txt= Ωμέγα/Łódź/😀.jpg=2 Ωμέγα/Łódź/Ａ/Č.gif=3
+# "." is named after the directory it stands for.
+(cd Ωμέγα/Łódź && "$runner" "$prefix" "$exe" -n --no-journal . >../../out 2>../../err)
+grep -q -x -F $'\t0000 - DONE:  😀.jpg -> Łódź00000.jpg\r' out || fail "'.' not named after its directory: $(cat out err)"
+
+# The command line's limits count UTF-16 code units, as Windows does: a
+# character beyond the BMP counts two.
+repeat() { local text=$2; printf "$text%.0s" $(seq "$1"); }  # count, text
+rm -rf Leer && mkdir Leer
+limit() {  # expected status, expected standard error as a printf format, arguments...
+  local status_expected=$1 err_expected=$2
+  shift 2
+  "$runner" "$prefix" "$exe" --no-journal "$@" >out 2>err
+  status=$?
+  [ "$status" -eq "$status_expected" ] || fail "exit status $status, not $status_expected, for: $* ($(cat err))"
+  expect_file err "$err_expected"
+}
+name_limit="kadrix-cli: option '--name' takes a NAME of at most 200 characters, not"
+limit 0 'SCAN COMPLETED!\r\n' -n -N "$(repeat 100 😀)" Leer
+limit 0 'SCAN COMPLETED!\r\n' -n -N "$(repeat 200 ä)" Leer
+limit 2 "$name_limit 202\r\n" -n -N "$(repeat 101 😀)" Leer
+limit 2 "$name_limit 201\r\n" -n -N "$(repeat 199 a)😀" Leer
+limit 2 'kadrix-cli: DIRECTORY takes at most 255 characters, not 256\r\n' -n -N x "$(repeat 128 😀)"
+limit 1 "Der Pfad \"$(repeat 127 😀)x\" konnte nicht gefunden werden.\r\nSCAN COMPLETED!\r\n" -n -N x "$(repeat 127 😀)x"
+limit 2 "kadrix-cli: the name derived from DIRECTORY takes at most 200 characters, not 202; give one with '--name'\r\n" \
+  -n "C:\\$(repeat 101 😀)"
+
 echo "kadrix-cli.exe under Wine: ok"

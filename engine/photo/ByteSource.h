@@ -14,4 +14,8 @@ public:
 
     // The file's size as the platform reports it; reads may still end sooner.
     virtual std::uint64_t Size() const = 0;
+
+    // A hint that these bytes will be read soon, so that the platform can
+    // start fetching them meanwhile; where it cannot, nothing happens.
+    virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*size*/) {}
 };

@@ -5,11 +5,12 @@
 namespace photo {
 
 FileBytes::FileBytes(IByteSource& file) : m_file(file), m_size(file.Size()) {
-    m_head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_size, kHeadSize)));
-    const std::size_t got = ReadFully(0, m_head.data(), m_head.size());
-    if (got < m_head.size()) {
+    m_headSize = static_cast<std::size_t>(std::min<std::uint64_t>(m_size, kHeadSize));
+    m_head.reset(new std::uint8_t[m_headSize]);
+    const std::size_t got = ReadFully(0, m_head.get(), m_headSize);
+    if (got < m_headSize) {
         // The file is shorter than reported: believe the bytes.
-        m_head.resize(got);
+        m_headSize = got;
         m_size = got;
     }
 }
@@ -23,7 +24,7 @@ const std::uint8_t* FileBytes::View(std::uint64_t offset, std::size_t size) {
     static const std::uint8_t kNothing = 0;
     if (size > kViewLimit || offset > m_size || size > m_size - offset) return nullptr;
     if (size == 0) return &kNothing;
-    if (size <= m_head.size() && offset <= m_head.size() - size) return m_head.data() + offset;
+    if (size <= m_headSize && offset <= m_headSize - size) return m_head.get() + offset;
     if (offset >= m_windowOffset && offset - m_windowOffset <= m_windowSize &&
         size <= m_windowSize - (offset - m_windowOffset))
         return m_window.data() + (offset - m_windowOffset);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ByteSource.h"
@@ -50,7 +51,9 @@ private:
 
     IByteSource& m_file;
     std::uint64_t m_size = 0;
-    std::vector<std::uint8_t> m_head;
+    // Not cleared before the read: only the bytes read are ever looked at.
+    std::unique_ptr<std::uint8_t[]> m_head;
+    std::size_t m_headSize = 0;
     std::vector<std::uint8_t> m_window;  // kViewLimit bytes once first needed
     std::uint64_t m_windowOffset = 0;
     std::size_t m_windowSize = 0;  // 0: nothing read into it

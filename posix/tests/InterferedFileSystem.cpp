@@ -16,6 +16,8 @@ public:
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
+    std::unique_ptr<IByteSource> OpenToRead(const char* name) override { return m_real->OpenToRead(name); }
+    bool LastWrite(const char* name, WriteTime& time) override { return m_real->LastWrite(name, time); }
     FileIdentity Identity() override { return m_real->Identity(); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         m_fileSystem.BeforeRename(m_namePrefix + from, m_namePrefix + to);

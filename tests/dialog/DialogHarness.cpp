@@ -1,6 +1,12 @@
 #include "DialogHarness.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+
 #include "TestApp.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -28,7 +34,7 @@ INT_PTR DialogHarness::RunWithPath(const char* path, const std::function<void(Di
 BOOL DialogHarness::OnInitDialog() {
     const BOOL result = CRenumberDialog::OnInitDialog();
     // Runs once the modal loop has shown the dialog.
-    ::PostMessageA(m_hWnd, kRunScript, 0, 0);
+    ::PostMessageW(m_hWnd, kRunScript, 0, 0);
     return result;
 }
 
@@ -54,10 +60,37 @@ int DialogHarness::ShowMessageBox(const char* text, const char* caption, UINT ty
 }
 
 void DialogHarness::SetText(int id, const std::string& text) {
-    ::SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
 }
 
-void DialogHarness::Click(int id) { ::SendMessageA(Item(id), BM_CLICK, 0, 0); }
+std::wstring DialogHarness::WideText(int id) const {
+    wchar_t text[4096] = {};
+    ::GetWindowTextW(Item(id), text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+void DialogHarness::Type(const std::string& text) {
+    for (const wchar_t unit : Widen(text)) ::SendMessageW(::GetFocus(), WM_CHAR, unit, 1);
+}
+
+void DialogHarness::Paste(const std::string& text) {
+    const std::wstring wide = Widen(text);
+    const std::size_t size = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(::GlobalLock(memory), wide.c_str(), size);
+    ::GlobalUnlock(memory);
+    if (!::OpenClipboard(m_hWnd)) {
+        ::GlobalFree(memory);
+        ADD_FAILURE() << "the clipboard cannot be opened";
+        return;
+    }
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+    ::SendMessageW(::GetFocus(), WM_PASTE, 0, 0);
+}
+
+void DialogHarness::Click(int id) { ::SendMessageW(Item(id), BM_CLICK, 0, 0); }
 
 void DialogHarness::PressKey(UINT key) {
     MSG msg = {};
@@ -65,11 +98,11 @@ void DialogHarness::PressKey(UINT key) {
     msg.message = WM_KEYDOWN;
     msg.wParam = key;
     msg.lParam = 1;
-    ::IsDialogMessageA(m_hWnd, &msg);
+    ::IsDialogMessageW(m_hWnd, &msg);
 }
 
 bool DialogHarness::IsChecked(int id) const {
-    return ::SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 int DialogHarness::FocusId() const {

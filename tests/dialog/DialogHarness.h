@@ -31,8 +31,16 @@ public:
 
     // Window-message drivers.
     HWND Item(int id) const { return GetDlgItem(id); }
+    // Texts are UTF-8 on this side of the drivers.
     void SetText(int id, const std::string& text);  // WM_SETTEXT: the edit notifies a change
     std::string Text(int id) const { return GetDlgItemText(id); }
+    // The control's text as the window holds it, read without the layer.
+    std::wstring WideText(int id) const;
+    // Typed at the focus: a WM_CHAR for each UTF-16 code unit, as the
+    // keyboard of a Unicode window sends them.
+    void Type(const std::string& text);
+    // Pasted at the focus from the clipboard, as Ctrl+V does.
+    void Paste(const std::string& text);
     void Click(int id);                             // BM_CLICK: focus moves to the button first
     void Focus(int id) { ::SetFocus(Item(id)); }
     void PressKey(UINT key);                        // a key-down at the focus, through the dialog manager

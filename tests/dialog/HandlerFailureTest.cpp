@@ -215,7 +215,7 @@ TEST(HandlerFailure, ARunWhoseHostCallThrowsLeavesTheWindowIdleWithItsControlsBa
     const std::vector<int> busyControls = {
         IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START, IDC_INIT_EACH_DIRECTORY,
         IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER, IDC_RENAME_FOR_SURE, IDC_NO_ASK,
-        IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE, IDC_LIKE_DIRECTORY,
+        IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE, IDC_LIKE_DIRECTORY, IDC_ORDER,
     };
     TempFolder folder("Oben");
     folder.AddFile("a.jpg");

@@ -27,7 +27,7 @@ constexpr char kDone[] = " - DONE:  ";
 const std::vector<int> kBusyControls = {
     IDOK, IDC_TEST, IDC_PATH, IDC_BROWSE_FOLDER, IDC_BROWSE_PATH, IDC_START, IDC_INIT_EACH_DIRECTORY,
     IDC_NAME, IDC_LOGGING, IDC_LOGFILE, IDC_BROWSE_LOGFILE, IDC_FILTER, IDC_RENAME_FOR_SURE, IDC_NO_ASK,
-    IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE, IDC_LIKE_DIRECTORY,
+    IDC_CLOSE_AFTER_SCAN, IDC_SIMULATE, IDC_RECURSE, IDC_LIKE_DIRECTORY, IDC_ORDER,
 };
 
 void AddImages(const TempFolder& folder, int count) {
@@ -129,7 +129,7 @@ TEST(LiveRun, AFewThousandFilesKeepTheWindowAnsweringAndEndAsAnUnbatchedRunEnds)
                    [](HWND dialog) {
             DWORD_PTR result = 0;
             for (const int id : {IDOK, IDC_TEST}) {
-                ::SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)), SMTO_NORMAL, 5000, &result);
             }
             PostKey(dialog, VK_RETURN);
@@ -271,15 +271,17 @@ TEST(LiveRun, TheStopQuestionIsAGermanBoxOwnedByTheWindowAndKeepingItFromInput) 
     AddImages(folder, 800);
     DialogHarness dialog;
     dialog.realBoxes = true;
-    std::string text, caption, status;
+    std::wstring text;
+    wchar_t caption[64] = {};
+    std::string status;
     HWND owner = nullptr, window = nullptr;
     bool ownerEnabled = true;
     dialog.Run([&](DialogHarness& d) {
         window = d.m_hWnd;
         PrepareScan(d, folder, folder.PathOf("_rename.log"));
         SelectionAnswerer answerer(d.m_hWnd, [&](HWND box) {
-            text = SelectionAnswerer::MessageText(box);
-            caption = GetWindowTextString(box);
+            text = SelectionAnswerer::WideMessageText(box);
+            ::GetWindowTextW(box, caption, 64);
             owner = ::GetWindow(box, GW_OWNER);
             ownerEnabled = ::IsWindowEnabled(owner) != 0;
             ::PostMessageA(box, WM_COMMAND, IDYES, 0);
@@ -291,10 +293,9 @@ TEST(LiveRun, TheStopQuestionIsAGermanBoxOwnedByTheWindowAndKeepingItFromInput) 
         probe.Stop();
         status = d.Text(IDC_STATUS);
     });
-    // The ANSI code page's bytes: ö is 0xF6, ü 0xFC.
-    EXPECT_EQ(text, "Der Durchlauf ist noch nicht beendet.\n\nM\xF6"
-                    "chten Sie ihn nach der aktuellen Datei abbrechen?");
-    EXPECT_EQ(caption, "Kadro f\xFCr Windows");
+    // As the box holds them: ö is U+00F6, ü U+00FC.
+    EXPECT_EQ(text, L"Der Durchlauf ist noch nicht beendet.\n\nM\u00F6chten Sie ihn nach der aktuellen Datei abbrechen?");
+    EXPECT_STREQ(caption, L"Kadro f\u00FCr Windows");
     EXPECT_EQ(owner, window);
     EXPECT_FALSE(ownerEnabled);
     EXPECT_EQ(status, texts::kStatusCanceled);

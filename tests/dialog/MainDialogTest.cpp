@@ -11,6 +11,7 @@
 #include "SelectionAnswerer.h"
 #include "TempFolder.h"
 #include "Texts.h"
+#include "Utf16.h"
 #include "WinApp.h"
 #include "resource.h"
 
@@ -54,8 +55,12 @@ TEST(MainDialog, OpensCollapsedWithTheFocusInThePathAndEachToggleMovesBy310Pixel
         EXPECT_FALSE(::IsWindowVisible(d.Item(IDC_TEST)));
         EXPECT_EQ(d.Text(IDC_PROTOCOL_TOGGLE), "Protocoll >>");
         EXPECT_EQ(d.m_bProtocolShown, 0);
+        EXPECT_EQ(Height(d.WindowRect()), TemplateWindowHeight(d.m_hWnd) - 310);
+        // At the top of the work area, where the grown window fits: it keeps
+        // its place (one that would leave the screen moves up, tested below).
+        const RECT area = WorkAreaOf(d.m_hWnd);
+        ::SetWindowPos(d.m_hWnd, nullptr, d.WindowRect().left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         const RECT collapsed = d.WindowRect();
-        EXPECT_EQ(Height(collapsed), TemplateWindowHeight(d.m_hWnd) - 310);
 
         d.Click(IDC_PROTOCOL_TOGGLE);
         const RECT expanded = d.WindowRect();
@@ -73,6 +78,53 @@ TEST(MainDialog, OpensCollapsedWithTheFocusInThePathAndEachToggleMovesBy310Pixel
         EXPECT_EQ(again.top, collapsed.top);
     });
     EXPECT_TRUE(dialog.boxes.empty());
+}
+
+namespace {
+
+// A child's rectangle in the dialog's client coordinates.
+RECT ClientRectOf(HWND dialog, HWND child) {
+    RECT rect = {};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+HWND ChildWithText(HWND dialog, const std::string& text) {
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowTextString(child) == text) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// At any DPI: collapsed, the window ends between the status line and the
+// "Logging" group; grown near the foot of the screen, it moves up to stay
+// on it.
+TEST(MainDialog, CollapsedTheWindowEndsBelowTheStatusLineAndGrownItStaysOnTheScreen) {
+    DialogHarness dialog;
+    dialog.Run([](DialogHarness& d) {
+        RECT client = {};
+        ::GetClientRect(d.m_hWnd, &client);
+        HWND logging = ChildWithText(d.m_hWnd, "Logging");
+        ASSERT_NE(logging, nullptr);
+        EXPECT_GE(client.bottom, ClientRectOf(d.m_hWnd, d.Item(IDC_STATUS)).bottom);
+        EXPECT_LT(client.bottom, ClientRectOf(d.m_hWnd, logging).top);
+
+        const RECT area = WorkAreaOf(d.m_hWnd);
+        const RECT collapsed = d.WindowRect();
+        ::SetWindowPos(d.m_hWnd, nullptr, collapsed.left, area.bottom - Height(collapsed), 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
+        d.Click(IDC_PROTOCOL_TOGGLE);
+        const RECT expanded = d.WindowRect();
+        EXPECT_GT(Height(expanded), Height(collapsed));
+        EXPECT_EQ(expanded.bottom, area.bottom);
+        EXPECT_EQ(expanded.left, collapsed.left);
+        // Collapsed again, it keeps its place.
+        d.Click(IDC_PROTOCOL_TOGGLE);
+        EXPECT_EQ(d.WindowRect().top, expanded.top);
+    });
 }
 
 TEST(MainDialog, LeavingANonEmptyPathFieldReplacesTheNameWithTheDerivedOne) {
@@ -289,34 +341,60 @@ TEST(MainDialog, EscapeAndTheCloseBoxAskFirstAndTheCloseButtonDoesNot) {
     }
 }
 
-TEST(MainDialog, TextFieldsTakeNoMoreThanTheirLimitTypedOrRead) {
+TEST(MainDialog, TextFieldsTakeNoMoreThanTheirLimitInUtf16UnitsTypedOrRead) {
+    // The limits count UTF-16 code units as Windows does: "ł" and "写" are
+    // one, an emoji beyond the Basic Multilingual Plane two, whatever their
+    // bytes in UTF-8.
     struct Case {
         int id;
+        std::string RunSettings::*member;
         int limit;
-        char filler;  // the path's backslashes derive an empty name
+        std::string filler;
+        std::size_t fillerUnits;
+        char pad;  // ASCII, to reach an exact count; the path's backslashes derive an empty name
     };
     const Case cases[] = {
-        {IDC_NAME, 200, 'n'},
-        {IDC_PATH, 255, '\\'},
-        {IDC_LOGFILE, 255, 'l'},
-        {IDC_FILTER, 1000, 'f'},
+        {IDC_NAME, &RunSettings::m_strName, 200, "n", 1, 'n'},
+        {IDC_NAME, &RunSettings::m_strName, 200, "ł", 1, 'n'},
+        {IDC_NAME, &RunSettings::m_strName, 200, "😀", 2, 'n'},  // 100 of them are the limit
+        {IDC_PATH, &RunSettings::m_strPath, 255, "\\", 1, '\\'},
+        {IDC_PATH, &RunSettings::m_strPath, 255, "写\\", 2, '\\'},
+        {IDC_LOGFILE, &RunSettings::m_strLogFile, 255, "l", 1, 'l'},
+        {IDC_LOGFILE, &RunSettings::m_strLogFile, 255, "📷", 2, 'l'},
+        {IDC_FILTER, &RunSettings::m_strFilter, 1000, "f", 1, 'f'},
+        {IDC_FILTER, &RunSettings::m_strFilter, 1000, "Ω", 1, 'f'},
+    };
+    // Text of exactly the given units.
+    const auto textOf = [](const Case& c, std::size_t units) {
+        std::string text;
+        for (std::size_t i = 0; i < units / c.fillerUnits; ++i) text += c.filler;
+        return text + std::string(units % c.fillerUnits, c.pad);
     };
     DialogHarness dialog;
     dialog.Run([&](DialogHarness& d) {
         for (const Case& c : cases) {
-            EXPECT_EQ(::SendMessageA(d.Item(c.id), EM_GETLIMITTEXT, 0, 0), c.limit) << c.id;
+            SCOPED_TRACE(std::to_string(c.id) + " " + c.filler);
+            const std::size_t limit = static_cast<std::size_t>(c.limit);
+            EXPECT_EQ(::SendMessageW(d.Item(c.id), EM_GETLIMITTEXT, 0, 0), c.limit);
 
-            d.SetText(c.id, std::string(static_cast<std::size_t>(c.limit), c.filler));
+            // At the limit, typing adds nothing, and reading takes it.
+            const std::string full = textOf(c, limit);
+            d.SetText(c.id, full);
             d.Focus(c.id);
-            ::SendMessageA(d.Item(c.id), WM_CHAR, static_cast<WPARAM>(c.filler), 1);
-            EXPECT_EQ(d.Text(c.id).size(), static_cast<std::size_t>(c.limit)) << "typed into " << c.id;
+            ::SendMessageW(d.Item(c.id), EM_SETSEL, limit, limit);
+            d.Type(std::string(1, c.pad));
+            EXPECT_EQ(d.Text(c.id), full) << "typed";
             d.Focus(IDC_START);
+            d.boxes.clear();
+            ASSERT_TRUE(d.UpdateData(TRUE));
+            EXPECT_TRUE(d.boxes.empty());
+            EXPECT_EQ(d.*c.member, full);
 
             // Text set from outside passes the edit's limit; reading refuses it.
-            d.SetText(c.id, std::string(static_cast<std::size_t>(c.limit) + 1, c.filler));
+            d.SetText(c.id, textOf(c, limit + 1));
             d.boxes.clear();
             d.Click(IDOK);
-            ASSERT_EQ(d.boxes.size(), 1u) << c.id;
+            ASSERT_EQ(d.boxes.size(), 1u);
             EXPECT_EQ(d.boxes[0].text, Format("Please enter no more than %d characters.", c.limit));
             EXPECT_EQ(d.boxes[0].type, kWarning);
             EXPECT_EQ(d.boxes[0].caption, ProgramTitle());
@@ -418,16 +496,16 @@ namespace {
 
 // The text of the item selected in a folder dialog's tree, or "".
 std::string SelectedFolder(HWND dialog) {
-    HWND tree = ::FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    HWND tree = ::FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
     if (tree == nullptr) return {};
-    char text[MAX_PATH] = {};
-    TVITEMA item = {};
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW item = {};
     item.mask = TVIF_TEXT;
     item.hItem = TreeView_GetSelection(tree);
     item.pszText = text;
-    item.cchTextMax = sizeof text;
-    if (item.hItem == nullptr || !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return {};
-    return text;
+    item.cchTextMax = MAX_PATH;
+    if (item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+    return Narrow(text);
 }
 
 // A folder dialog is confirmed once it shows the folder it was handed: Wine
@@ -437,7 +515,7 @@ int g_waits = 0;
 void CALLBACK ConfirmWhenSelected(HWND dialog, UINT, UINT_PTR timer, DWORD) {
     if (SelectedFolder(dialog) != g_awaitedFolder && ++g_waits < 100) return;
     ::KillTimer(dialog, timer);
-    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
 // Types a file name into a file dialog, or takes a folder dialog's
@@ -450,23 +528,25 @@ SelectionAnswerer::Answer Choose(const std::string& fileName, const std::string&
         *answered = true;
         if (first && !fileName.empty()) {
             constexpr int kFileNameField = 0x47C;  // the file dialogs' "File name" box
-            ::SetDlgItemTextA(dialog, kFileNameField, fileName.c_str());
+            ::SetDlgItemTextW(dialog, kFileNameField, Widen(fileName).c_str());
         } else if (first && !leaf.empty()) {
             g_awaitedFolder = leaf;
             g_waits = 0;
             ::SetTimer(dialog, 1, 50, ConfirmWhenSelected);
             return;
         }
-        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     };
 }
 
 }  // namespace
 
 TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName) {
-    TempFolder folder("Auswahl");
-    folder.AddFile("a.jpg");
-    folder.AddFile("old.log");
+    // Names that no ANSI code page holds all of.
+    const std::string leaf = "Łódź 写真";
+    TempFolder folder(leaf);
+    folder.AddFile("Ωμέγα.jpg");
+    folder.AddFile("old 😀.log");
     struct Case {
         int button;
         std::string typed;     // empty: the folder dialog's own selection
@@ -477,10 +557,10 @@ TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName)
         {IDC_BROWSE_FOLDER, "", IDC_PATH, folder.Path()},
         // The folder of the file chosen; typed in full, since Wine's file dialog
         // may take its initial folder only after it has been answered.
-        {IDC_BROWSE_PATH, folder.PathOf("a.jpg"), IDC_PATH, folder.Path()},
-        {IDC_BROWSE_LOGFILE, folder.PathOf("new.log"), IDC_LOGFILE, folder.PathOf("new.log")},
-        {IDC_BROWSE_LOGFILE, folder.PathOf("old.log"), IDC_LOGFILE, folder.PathOf("old.log")},  // no overwrite question
-        {IDC_BROWSE_LOGFILE, folder.PathOf("named"), IDC_LOGFILE, folder.PathOf("named.log")},
+        {IDC_BROWSE_PATH, folder.PathOf("Ωμέγα.jpg"), IDC_PATH, folder.Path()},
+        {IDC_BROWSE_LOGFILE, folder.PathOf("neu ä.log"), IDC_LOGFILE, folder.PathOf("neu ä.log")},
+        {IDC_BROWSE_LOGFILE, folder.PathOf("old 😀.log"), IDC_LOGFILE, folder.PathOf("old 😀.log")},  // no overwrite question
+        {IDC_BROWSE_LOGFILE, folder.PathOf("日記"), IDC_LOGFILE, folder.PathOf("日記.log")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.button) + " " + c.typed);
@@ -494,10 +574,11 @@ TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName)
             d.Click(IDOK);  // a simulated run leaves a protocol and the files
             ASSERT_FALSE(d.ProtocolLines().empty());
 
-            SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed, c.typed.empty() ? "Auswahl" : ""));
+            SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed, c.typed.empty() ? leaf : ""));
             d.Click(c.button);
             EXPECT_EQ(answerer.Dialogs().size(), 1u) << c.expected;
             EXPECT_EQ(d.Text(c.field), c.expected);
+            EXPECT_EQ(d.WideText(c.field), Widen(c.expected));
             EXPECT_TRUE(d.ProtocolLines().empty()) << c.expected;
             EXPECT_EQ(d.m_strName, "Kept");
         });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "DialogHarness.h"
+#include "Utf16.h"
 #include "TestApp.h"
 #include "WinApp.h"
 #include "resource.h"
@@ -105,6 +107,114 @@ std::wstring Setting(HANDLE context, const wchar_t* space, const wchar_t* name) 
     if (!::QueryActCtxSettingsW(0, context, space, name, value, std::size(value), &written)) return L"(none)";
     return value;
 }
+
+// The main dialog's template as the resource holds it (DLGTEMPLATEEX).
+struct TemplateControl {
+    int id;
+    std::wstring windowClass;  // by name, also where the template gives an ordinal; in capitals
+    std::wstring text;
+    RECT rect;  // x, y, x + width, y + height in dialog units
+    DWORD style;
+};
+struct DialogTemplate {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect = {};
+    std::wstring caption;
+    int pointSize = 0;
+    std::wstring font;
+    std::vector<TemplateControl> controls;
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(const BYTE* data) : m_data(data) {}
+    WORD Word() { return Take<WORD>(); }
+    DWORD Dword() { return Take<DWORD>(); }
+    short Short() { return Take<short>(); }
+    std::wstring String() {
+        std::wstring text;
+        for (WORD c; (c = Word()) != 0;) text += static_cast<wchar_t>(c);
+        return text;
+    }
+    // A name or an ordinal; ordinals of the predefined classes by name.
+    std::wstring NameOrOrdinal() {
+        const WORD first = Peek();
+        if (first == 0) {
+            Word();
+            return {};
+        }
+        if (first != 0xFFFF) return String();
+        Word();
+        const WORD ordinal = Word();
+        static const wchar_t* const kClasses[] = {L"BUTTON",    L"EDIT",    L"STATIC",
+                                                  L"LISTBOX",   L"SCROLLBAR", L"COMBOBOX"};
+        if (ordinal >= 0x80 && ordinal <= 0x85) return kClasses[ordinal - 0x80];
+        return L"#" + std::to_wstring(ordinal);
+    }
+    void AlignToDword() { m_offset = (m_offset + 3) & ~std::size_t{3}; }
+    void Skip(std::size_t bytes) { m_offset += bytes; }
+
+private:
+    template <class T>
+    T Take() {
+        T value;
+        std::memcpy(&value, m_data + m_offset, sizeof value);
+        m_offset += sizeof value;
+        return value;
+    }
+    WORD Peek() const {
+        WORD value;
+        std::memcpy(&value, m_data + m_offset, sizeof value);
+        return value;
+    }
+    const BYTE* m_data;
+    std::size_t m_offset = 0;
+};
+
+DialogTemplate ReadTemplate(WORD id) {
+    DialogTemplate dialog;
+    HRSRC resource = ::FindResourceExW(nullptr, reinterpret_cast<LPCWSTR>(RT_DIALOG), MAKEINTRESOURCEW(id), kGerman);
+    const auto* data = resource != nullptr ? static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, resource)))
+                                           : nullptr;
+    if (data == nullptr) return dialog;
+    TemplateReader in(data);
+    if (in.Word() != 1 || in.Word() != 0xFFFF) return dialog;  // not extended
+    in.Dword();                                                 // help id
+    dialog.exStyle = in.Dword();
+    dialog.style = in.Dword();
+    const WORD count = in.Word();
+    const short x = in.Short(), y = in.Short(), cx = in.Short(), cy = in.Short();
+    dialog.rect = {x, y, x + cx, y + cy};
+    in.NameOrOrdinal();  // menu
+    in.NameOrOrdinal();  // class
+    dialog.caption = in.String();
+    if (dialog.style & (DS_SETFONT | DS_SHELLFONT)) {
+        dialog.pointSize = in.Word();
+        in.Word();  // weight
+        in.Skip(2);  // italic, character set
+        dialog.font = in.String();
+    }
+    for (WORD i = 0; i < count; ++i) {
+        in.AlignToDword();
+        TemplateControl control;
+        in.Dword();  // help id
+        in.Dword();  // extended style
+        control.style = in.Dword();
+        const short cx0 = in.Short(), cy0 = in.Short(), cw = in.Short(), ch = in.Short();
+        control.rect = {cx0, cy0, cx0 + cw, cy0 + ch};
+        control.id = static_cast<int>(in.Dword());
+        // Class names compare without case.
+        control.windowClass = in.NameOrOrdinal();
+        for (wchar_t& c : control.windowClass) c = static_cast<wchar_t>(::towupper(c));
+        control.text = in.NameOrOrdinal();
+        in.Skip(in.Word());  // creation data
+        dialog.controls.push_back(control);
+    }
+    return dialog;
+}
+
+bool operator==(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
 
 std::string VersionString(const std::vector<char>& info, const char* key) {
     char* value = nullptr;
@@ -207,4 +317,125 @@ TEST(Resources, TheManifestNamesWindows7To11AndMakesTheProgramPerMonitorDpiAware
               L"true/pm");
     EXPECT_EQ(Setting(manifest.get(), L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
               L"PerMonitorV2, PerMonitor");
+}
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kEdit = kChild | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kCheck = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD kSmallButton = kChild | BS_PUSHBUTTON;
+constexpr DWORD kButton = kChild | BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
+constexpr DWORD kGroup = kChild | BS_GROUPBOX;
+
+RECT Units(int x, int y, int cx, int cy) { return {x, y, x + cx, y + cy}; }
+
+// The main dialog's controls as they are described, in their order, and
+// the order list, which comes after "Rename files like directory".
+const TemplateControl kDescribed[] = {
+    {IDC_PATH, L"EDIT", L"", Units(60, 24, 174, 12), kEdit},
+    {IDC_BROWSE_FOLDER, L"BUTTON", L"<", Units(234, 24, 15, 12), kSmallButton},
+    {IDC_BROWSE_PATH, L"BUTTON", L"...", Units(249, 24, 15, 12), kSmallButton},
+    {IDC_START, L"EDIT", L"", Units(60, 45, 63, 12), kEdit},
+    {IDC_INIT_EACH_DIRECTORY, L"BUTTON", L"Initialize on each directory", Units(129, 45, 97, 10), kCheck},
+    {IDC_NAME, L"EDIT", L"", Units(60, 66, 204, 12), kEdit},
+    {IDC_LOGGING, L"BUTTON", L"Logging:", Units(12, 87, 43, 10), kCheck},
+    {IDC_LOGFILE, L"EDIT", L"", Units(60, 87, 189, 12), kEdit},
+    {IDC_BROWSE_LOGFILE, L"BUTTON", L"<", Units(249, 87, 15, 12), kSmallButton},
+    {IDC_FILTER, L"EDIT", L"", Units(60, 108, 204, 12), kEdit},
+    {IDC_RENAME_FOR_SURE, L"BUTTON", L"Rename each file for sure", Units(291, 24, 99, 10), kCheck},
+    {IDC_NO_ASK, L"BUTTON", L"No ask", Units(291, 39, 81, 10), kCheck},
+    {IDC_CLOSE_AFTER_SCAN, L"BUTTON", L"Close after scan", Units(291, 54, 84, 10), kCheck},
+    {IDC_SIMULATE, L"BUTTON", L"Simulate renaming", Units(291, 69, 73, 10), kCheck},
+    {IDC_RECURSE, L"BUTTON", L"Recurse sub directories", Units(291, 87, 99, 10), kCheck},
+    {IDC_LIKE_DIRECTORY, L"BUTTON", L"Rename files like directory", Units(291, 99, 99, 10), kCheck},
+    {IDOK, L"BUTTON", L"&Scan...", Units(408, 12, 50, 14), kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDC_CLOSE, L"BUTTON", L"&Close", Units(408, 33, 50, 14), kButton},
+    {IDC_TEST, L"BUTTON", L"Test", Units(408, 60, 50, 14), kButton & ~WS_VISIBLE},
+    {IDC_PROTOCOL_TOGGLE, L"BUTTON", L"Protocoll <<", Units(408, 114, 50, 14), kButton},
+    {IDC_PROTOCOL, L"LISTBOX", L"", Units(12, 169, 435, 159),
+     kChild | LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_HSCROLL},
+    {IDC_STATIC, L"STATIC", L"Path to scan:", Units(12, 26, 48, 8), kLabel},
+    {IDC_STATIC, L"BUTTON", L"Settings", Units(6, 6, 267, 123), kGroup},
+    {IDC_STATIC, L"STATIC", L"Start with:", Units(12, 48, 45, 8), kLabel},
+    {IDC_STATIC, L"STATIC", L"Name:", Units(12, 68, 45, 8), kLabel},
+    {IDC_STATIC, L"BUTTON", L"Options", Units(282, 6, 117, 123), kGroup},
+    {IDC_STATIC, L"BUTTON", L"Logging", Units(6, 153, 450, 183), kGroup},
+    {IDC_STATIC, L"STATIC", L"Filter:", Units(12, 111, 48, 8), kLabel},
+    {IDC_STATUS, L"STATIC", L"", Units(9, 138, 438, 8), kLabel},
+};
+constexpr std::size_t kOrderAt = 16;  // after "Rename files like directory"
+const RECT kOptionsGroup = Units(282, 6, 117, 123);
+
+bool Intersect(const RECT& a, const RECT& b) {
+    RECT common;
+    return ::IntersectRect(&common, &a, &b) != FALSE;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+TEST(Resources, TheMainTemplateHoldsTheDescribedControlsUnchangedAndTheOrderListAtTheFootOfTheOptions) {
+    const DialogTemplate dialog = ReadTemplate(IDD_MAIN);
+    EXPECT_EQ(dialog.caption, L"Kadro for Windows");
+    EXPECT_TRUE(dialog.rect == Units(0, 0, 463, 341));
+    EXPECT_EQ(dialog.pointSize, 8);
+    EXPECT_EQ(dialog.font, L"MS Sans Serif");
+    EXPECT_EQ(dialog.style, static_cast<DWORD>(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION |
+                                               WS_SYSMENU | WS_MINIMIZEBOX));
+    EXPECT_EQ(dialog.exStyle, static_cast<DWORD>(WS_EX_APPWINDOW));
+    ASSERT_EQ(dialog.controls.size(), std::size(kDescribed) + 2);
+
+    // The described ones, in their order, with the two new ones between.
+    std::vector<TemplateControl> described = dialog.controls;
+    const TemplateControl label = described[kOrderAt];
+    const TemplateControl order = described[kOrderAt + 1];
+    described.erase(described.begin() + kOrderAt, described.begin() + kOrderAt + 2);
+    for (std::size_t i = 0; i < std::size(kDescribed); ++i) {
+        const TemplateControl& want = kDescribed[i];
+        const TemplateControl& got = described[i];
+        SCOPED_TRACE(Narrow(want.text) + " " + std::to_string(want.id));
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.windowClass, want.windowClass);
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_TRUE(got.rect == want.rect);
+        EXPECT_EQ(got.style, want.style);
+    }
+
+    // "Order:", its label first (a label's mnemonic reaches the next control).
+    EXPECT_EQ(label.id, IDC_STATIC);
+    EXPECT_EQ(label.windowClass, L"STATIC");
+    EXPECT_EQ(label.text, L"&Order:");
+    EXPECT_EQ(label.style, kLabel);
+    EXPECT_EQ(order.id, IDC_ORDER);
+    EXPECT_EQ(order.windowClass, L"COMBOBOX");
+    EXPECT_EQ(order.style & 0xFF, static_cast<DWORD>(CBS_DROPDOWNLIST));
+    EXPECT_EQ(order.style & (WS_TABSTOP | WS_VISIBLE | WS_CHILD), static_cast<DWORD>(WS_TABSTOP | WS_VISIBLE | WS_CHILD));
+    // In the free room: inside the Options group, below its last check box.
+    // The list's own height is what it drops down; its field is 12 units or so.
+    const RECT field = {order.rect.left, order.rect.top, order.rect.right, order.rect.top + 12};
+    for (const RECT& rect : {label.rect, field}) {
+        EXPECT_TRUE(Inside(rect, kOptionsGroup));
+        EXPECT_GE(rect.top, kDescribed[kOrderAt - 1].rect.bottom);
+        for (const TemplateControl& other : kDescribed) {
+            if (other.style == kGroup) continue;
+            EXPECT_FALSE(Intersect(rect, other.rect)) << Narrow(other.text) << " " << other.id;
+        }
+    }
+    EXPECT_FALSE(Intersect(label.rect, field));
+
+    // Each mnemonic once.
+    std::set<wchar_t> mnemonics;
+    for (const TemplateControl& control : dialog.controls) {
+        const std::size_t amp = control.text.find(L'&');
+        if (amp == std::wstring::npos || amp + 1 >= control.text.size()) continue;
+        EXPECT_TRUE(mnemonics.insert(static_cast<wchar_t>(::towlower(control.text[amp + 1]))).second)
+            << Narrow(control.text);
+    }
+    EXPECT_EQ(mnemonics, (std::set<wchar_t>{L's', L'c', L'o'}));
 }

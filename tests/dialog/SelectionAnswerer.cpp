@@ -1,16 +1,18 @@
 #include "SelectionAnswerer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
+
+#include "Utf16.h"
 
 namespace {
 
 SelectionAnswerer* g_answerer = nullptr;
 
 bool IsDialogWindow(HWND window) {
-    char className[16] = {};
-    ::GetClassNameA(window, className, sizeof className);
-    return std::strcmp(className, "#32770") == 0;
+    wchar_t className[16] = {};
+    ::GetClassNameW(window, className, 16);
+    return std::wcscmp(className, L"#32770") == 0;
 }
 
 }  // namespace
@@ -18,7 +20,7 @@ bool IsDialogWindow(HWND window) {
 SelectionAnswerer::SelectionAnswerer(HWND mainDialog, Answer answer)
     : m_mainDialog(mainDialog), m_answer(std::move(answer)) {
     g_answerer = this;
-    m_hook = ::SetWindowsHookExA(WH_CBT, &SelectionAnswerer::HookProc, nullptr, ::GetCurrentThreadId());
+    m_hook = ::SetWindowsHookExW(WH_CBT, &SelectionAnswerer::HookProc, nullptr, ::GetCurrentThreadId());
 }
 
 SelectionAnswerer::~SelectionAnswerer() {
@@ -26,21 +28,23 @@ SelectionAnswerer::~SelectionAnswerer() {
     g_answerer = nullptr;
 }
 
-void SelectionAnswerer::Cancel(HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }
+void SelectionAnswerer::Cancel(HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }
 
-void SelectionAnswerer::Confirm(HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, IDOK, 0); }
+void SelectionAnswerer::Confirm(HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); }
 
-std::string SelectionAnswerer::MessageText(HWND box) {
+std::wstring SelectionAnswerer::WideMessageText(HWND box) {
     // Windows gives the text the id 0xFFFF, Wine 100.
     for (const int id : {0xFFFF, 100}) {
         if (HWND text = ::GetDlgItem(box, id)) {
-            char buffer[1024] = {};
-            ::GetWindowTextA(text, buffer, sizeof buffer);
+            wchar_t buffer[2048] = {};
+            ::GetWindowTextW(text, buffer, 2048);
             return buffer;
         }
     }
     return {};
 }
+
+std::string SelectionAnswerer::MessageText(HWND box) { return Narrow(WideMessageText(box)); }
 
 LRESULT CALLBACK SelectionAnswerer::HookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE && g_answerer != nullptr) g_answerer->OnActivate(reinterpret_cast<HWND>(wParam));

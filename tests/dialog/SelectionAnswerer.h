@@ -25,8 +25,9 @@ public:
     static void Cancel(HWND dialog);
     // Ends a dialog or message box as its OK button does.
     static void Confirm(HWND dialog);
-    // The text of a message box.
+    // The text of a message box, in UTF-8, and as the box holds it.
     static std::string MessageText(HWND box);
+    static std::wstring WideMessageText(HWND box);
 
 private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
+#include <set>
+#include <vector>
 
 #include "DialogHarness.h"
 #include "Format.h"
 #include "SelectionAnswerer.h"
 #include "TempFolder.h"
+#include "EnvironmentScope.h"
 #include "TestApp.h"
+#include "Utf16.h"
 #include "Texts.h"
 #include "resource.h"
 
@@ -25,6 +31,7 @@ TEST(StartUp, TheCommandLineTailIsWhatFollowsTheProgramNameAndItsBlanks) {
         {"Kadrix.exe", ""},
         {"\"C:\\Program Files\\Kadrix.exe\"", ""},
         {"Kadrix.exe   ", ""},
+        {"\"C:\\Programme\\Kadrix 写真.exe\" \"D:\\Łódź\" ", "\"D:\\Łódź\" "},  // UTF-8 throughout
     };
     for (const Case& c : cases) EXPECT_STREQ(CommandLineTail(c.commandLine), c.tail) << c.commandLine;
 }
@@ -40,6 +47,7 @@ TEST(StartUp, StartWithPathPresetsPathAndLogFileFromTheTextAsItComes) {
         {"\"C:\\Meine Fotos\"", "\"C:\\Meine Fotos\"\\_rename.log", "Meine Fotos\""},
         {" C:\\Fotos  ", " C:\\Fotos  \\_rename.log", "Fotos  "},
         {"", "\\_rename.log", ""},
+        {"C:\\Fotos\\Łódź 😀", "C:\\Fotos\\Łódź 😀\\_rename.log", "Łódź 😀"},
     };
     for (const Case& c : cases) {
         DialogHarness dialog;
@@ -113,4 +121,114 @@ TEST(StartUp, InitInstanceRunsTheMainDialogWithTheCommandLineTailAndEndsTheProgr
     EXPECT_TRUE(wasMainWindow);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_FALSE(::IsWindow(closer.Dialogs()[0]));
+}
+
+namespace {
+
+// Kadrix.exe beside the tests, as the build puts it.
+std::wstring ProgramBesideTests() {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path = self;
+    path.erase(path.find_last_of(L'\\') + 1);
+    for (wchar_t& c : path += Widen(KADRIX_PROGRAM_FROM_TESTS)) {
+        if (c == L'/') c = L'\\';
+    }
+    return path;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindMainDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    if (processId != search->processId || std::wstring(title) != L"Kadro for Windows" || !::IsWindowVisible(window)) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// Another process's control text, as it holds it.
+std::wstring TextOf(HWND control) {
+    wchar_t text[1024] = {};
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    return text;
+}
+
+void Press(HWND dialog, int id) {
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+}  // namespace
+
+// The program itself, started with a directory that the ANSI code page
+// cannot name: its command line reaches the path field exactly, and a Scan
+// renames the files there.
+TEST(StartUp, TheProgramStartedWithAUnicodeDirectoryPresetsItExactlyAndRenamesThere) {
+    TempFolder state("state");
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());  // the program's journals
+    TempFolder folder("Łódź 写真");
+    folder.AddFile("Ωμέγα.jpg", "1");
+    folder.AddFile("😀.jpg", "2");
+    const std::wstring path = Widen(folder.Path());
+
+    const std::wstring program = ProgramBesideTests();
+    std::wstring commandLine = L"\"" + program + L"\" " + path;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process))
+        << Narrow(program) << " " << ::GetLastError();
+    WindowSearch search{process.dwProcessId, nullptr};
+    for (int i = 0; i < 200 && search.found == nullptr; ++i) {
+        ::Sleep(50);
+        ::EnumWindows(&FindMainDialog, reinterpret_cast<LPARAM>(&search));
+    }
+    HWND dialog = search.found;
+    std::wstring pathField, logField, status, pathLine;
+    if (dialog != nullptr) {
+        pathField = TextOf(::GetDlgItem(dialog, IDC_PATH));
+        logField = TextOf(::GetDlgItem(dialog, IDC_LOGFILE));
+        ::SendMessageW(::GetDlgItem(dialog, IDC_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Bild"));
+        ::SendMessageW(::GetDlgItem(dialog, IDC_START), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+        Press(dialog, IDOK);
+        for (int i = 0; i < 200 && status != L"SCAN COMPLETED!" && status != L"SCAN CANCELED!"; ++i) {
+            ::Sleep(50);
+            status = TextOf(::GetDlgItem(dialog, IDC_STATUS));
+        }
+        HWND list = ::GetDlgItem(dialog, IDC_PROTOCOL);
+        wchar_t line[1024] = {};
+        DWORD_PTR copied = 0;
+        if (::SendMessageTimeoutW(list, LB_GETTEXTLEN, 1, 0, SMTO_NORMAL, 5000, &copied) && copied < 1024) {
+            ::SendMessageTimeoutW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line), SMTO_NORMAL, 5000, &copied);
+        }
+        pathLine = line;
+        Press(dialog, IDC_CLOSE);
+    }
+    const bool ended = ::WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
+    if (!ended) ::TerminateProcess(process.hProcess, 1);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+
+    ASSERT_NE(dialog, nullptr) << "no main dialog";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(pathField, path);
+    EXPECT_EQ(logField, path + L"\\_rename.log");
+    EXPECT_EQ(status, L"SCAN COMPLETED!");
+    EXPECT_EQ(pathLine, L"PATH: " + path);
+    const std::vector<std::string> names = folder.Listing();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"Bild00001.jpg", "Bild00002.jpg"}));
+    // Both files' contents under the new names.
+    EXPECT_EQ((std::set<std::string>{folder.Read("Bild00001.jpg"), folder.Read("Bild00002.jpg")}),
+              (std::set<std::string>{"1", "2"}));
 }

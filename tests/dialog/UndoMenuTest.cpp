@@ -14,10 +14,9 @@
 
 namespace {
 
-// The texts as the ANSI code page holds them: ü is 0xFC, ä 0xE4.
-constexpr char kUndoEntry[] = "&Letzten Lauf r\xFC" "ckg\xE4" "ngig machen...";
-constexpr char kBoxTitle[] = "Kadro f\xFC" "r Windows";
-constexpr char kNothingToUndo[] = "Es gibt keinen Lauf, der sich r\xFC" "ckg\xE4" "ngig machen l\xE4" "sst.";
+constexpr wchar_t kUndoEntry[] = L"&Letzten Lauf r\u00FCckg\u00E4ngig machen...";
+constexpr char kBoxTitle[] = "Kadro für Windows";
+constexpr char kNothingToUndo[] = "Es gibt keinen Lauf, der sich rückgängig machen lässt.";
 
 void ChooseUndo(DialogHarness& d) { ::SendMessageA(d.m_hWnd, WM_SYSCOMMAND, IDM_UNDORUN, 0); }
 
@@ -48,8 +47,8 @@ TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnly
         const int count = ::GetMenuItemCount(menu);
         ASSERT_GE(count, 4);
         EXPECT_EQ(::GetMenuItemID(menu, count - 3), static_cast<UINT>(IDM_UNDORUN));
-        char text[64] = {};
-        ::GetMenuStringA(menu, count - 3, text, sizeof text, MF_BYPOSITION);
+        wchar_t text[64] = {};
+        ::GetMenuStringW(menu, count - 3, text, 64, MF_BYPOSITION);
         EXPECT_STREQ(text, kUndoEntry);
         EXPECT_NE(::GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
         EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
@@ -89,7 +88,7 @@ TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnly
     for (int i : {0, 1}) {
         const std::string& question = dialog.boxes[i].text;
         const std::string start = "Den Lauf vom ";
-        const std::string end = " r\xFC" "ckg\xE4" "ngig machen?\n\nPfad: " + folder.Path() + "\nUmbenennungen: 2";
+        const std::string end = " rückgängig machen?\n\nPfad: " + folder.Path() + "\nUmbenennungen: 2";
         EXPECT_EQ(question.rfind(start, 0), 0u) << question;
         ASSERT_GT(question.size(), end.size());
         EXPECT_EQ(question.substr(question.size() - end.size()), end);

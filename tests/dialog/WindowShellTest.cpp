@@ -10,9 +10,9 @@
 
 namespace {
 
-// The About entry's text as the ANSI code page holds it: ü is 0xFC.
-constexpr char kAboutEntry[] = "Inf&o \xFC" "ber Kadrix...";
-constexpr char kAboutCaption[] = "Info \xFC" "ber Kadrix";
+// As the menu and the window hold them.
+constexpr wchar_t kAboutEntry[] = L"Inf&o \u00FCber Kadrix...";
+constexpr wchar_t kAboutCaption[] = L"Info \u00FCber Kadrix";
 
 // What the user sees of the main dialog.
 struct DialogState {
@@ -53,7 +53,7 @@ HWND FindChild(HWND dialog, const char* className, const std::string& text) {
 
 // What the About box showed while it was open.
 struct AboutBox {
-    std::string caption;
+    std::wstring caption;
     HWND owner = nullptr;
     bool ownerEnabled = true;
     bool versionText = false;  // "Kadrix, Version 1.0", without mnemonic processing
@@ -65,7 +65,9 @@ struct AboutBox {
 
 AboutBox Inspect(HWND box) {
     AboutBox about;
-    about.caption = GetWindowTextString(box);
+    wchar_t caption[64] = {};
+    ::GetWindowTextW(box, caption, 64);
+    about.caption = caption;
     about.owner = ::GetWindow(box, GW_OWNER);
     about.ownerEnabled = about.owner != nullptr && ::IsWindowEnabled(about.owner);
     HWND text = FindChild(box, "Static", "Kadrix, Version 1.0");
@@ -98,8 +100,8 @@ TEST(WindowShell, TheSystemMenuEndsWithASeparatorAndTheAboutEntry) {
         EXPECT_NE(::GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
         EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
         EXPECT_EQ(IDM_ABOUTBOX, 0x0010);
-        char text[64] = {};
-        ::GetMenuStringA(menu, count - 1, text, sizeof text, MF_BYPOSITION);
+        wchar_t text[64] = {};
+        ::GetMenuStringW(menu, count - 1, text, 64, MF_BYPOSITION);
         EXPECT_STREQ(text, kAboutEntry);
         // The standard entries stay before it: Close is still there.
         EXPECT_NE(::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu);

@@ -171,7 +171,7 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
               "PATH\tC:\\F\n"
               "TOP\t" + std::to_string(top.first) + ":0:0:0\n"
               "SETTINGS\tname=X\tstart=1\tfilter=.JPG|.GIF|.BMP|\trecurse=0\tlike-directory=0\t"
-              "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\n"
+              "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\torder=name\n"
               "RENAME\t" + IdOf("X00001.jpg") + ":0:0:0\ta.jpg\tX00001.jpg\n"
               "RENAME\t" + IdOf("X00002.jpg") + ":0:0:0\t50%25%09b.jpg\tX00002.jpg\n"
               "RENAME\t" + IdOf("d.jpg") + ":0:0:0\td.jpg\tX00004.jpg\n"

@@ -1,6 +1,7 @@
 #include "MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Ascii.h"
 
@@ -52,6 +53,16 @@ void MemoryFileSystem::AddDirectory(const std::string& path) { Add(path, true, f
 void MemoryFileSystem::AddFile(const std::string& path) { Add(path, false, false); }
 void MemoryFileSystem::AddLink(const std::string& path) { Add(path, true, true); }
 
+void MemoryFileSystem::SetContent(const std::string& path, std::vector<std::uint8_t> bytes) {
+    m_entries.at(Key(Trimmed(path))).content = std::move(bytes);
+}
+
+void MemoryFileSystem::SetLastWrite(const std::string& path, const WriteTime& time) {
+    Entry& entry = m_entries.at(Key(Trimmed(path)));
+    entry.hasLastWrite = true;
+    entry.lastWrite = time;
+}
+
 void MemoryFileSystem::SetOrder(const std::string& directory, const std::vector<std::string>& names) {
     long order = -static_cast<long>(names.size()) - 1000000;
     for (const std::string& name : names) {
@@ -78,6 +89,30 @@ namespace {
 // Longest full path or file name, the platform path limit less its zero.
 constexpr std::size_t kLongestPath = 259;
 
+// A copy of a file's bytes, as they were when it was opened.
+class MemoryBytes final : public IByteSource {
+public:
+    MemoryBytes(std::vector<std::uint8_t> bytes, MemoryFileSystem& fileSystem)
+        : m_bytes(std::move(bytes)), m_fileSystem(fileSystem) {
+        m_fileSystem.mostOpenFiles = std::max(m_fileSystem.mostOpenFiles, ++m_fileSystem.openFiles);
+    }
+    ~MemoryBytes() override { --m_fileSystem.openFiles; }
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+        if (!m_read) ++m_fileSystem.filesRead;
+        m_read = true;
+        if (offset >= m_bytes.size()) return 0;
+        size = std::min<std::size_t>(size, m_bytes.size() - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, m_bytes.data() + offset, size);
+        return size;
+    }
+    std::uint64_t Size() const override { return m_bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    MemoryFileSystem& m_fileSystem;
+    bool m_read = false;
+};
+
 class MemoryDirectory : public IDirectory {
 public:
     // Each keeps its paths for the file system's calls; only the top's is the engine's.
@@ -96,6 +131,12 @@ public:
     bool Fits(std::string_view name) const override { return m_namePrefix.size() + name.size() <= kLongestPath; }
     bool Identify(const char* name, FileIdentity& identity) override {
         return m_fileSystem.Identify(m_namePrefix + name, identity);
+    }
+    std::unique_ptr<IByteSource> OpenToRead(const char* name) override {
+        return m_fileSystem.OpenToRead(m_namePrefix + name);
+    }
+    bool LastWrite(const char* name, WriteTime& time) override {
+        return m_fileSystem.LastWrite(m_namePrefix + name, time);
     }
     FileIdentity Identity() override {
         FileIdentity identity;
@@ -172,6 +213,21 @@ bool MemoryFileSystem::Identify(const std::string& fullPath, FileIdentity& ident
     auto it = m_entries.find(Key(fullPath));
     if (it == m_entries.end()) return false;
     identity = {it->second.id, 0, 0};
+    return true;
+}
+
+std::unique_ptr<IByteSource> MemoryFileSystem::OpenToRead(const std::string& fullPath) {
+    ++openToReadCalls;
+    auto it = m_entries.find(Key(fullPath));
+    if (it == m_entries.end() || it->second.isDirectory) return nullptr;
+    return std::make_unique<MemoryBytes>(it->second.content, *this);
+}
+
+bool MemoryFileSystem::LastWrite(const std::string& fullPath, WriteTime& time) {
+    ++lastWriteCalls;
+    auto it = m_entries.find(Key(fullPath));
+    if (it == m_entries.end() || !it->second.hasLastWrite) return false;
+    time = it->second.lastWrite;
     return true;
 }
 

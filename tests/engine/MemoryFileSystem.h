@@ -19,6 +19,10 @@ public:
     void AddDirectory(const std::string& path);
     void AddFile(const std::string& path);
     void AddLink(const std::string& path);  // a directory entry that is a link
+    // A file's bytes, which OpenToRead gives (none until set), and its last
+    // write, which LastWrite tells (it cannot until set).
+    void SetContent(const std::string& path, std::vector<std::uint8_t> bytes);
+    void SetLastWrite(const std::string& path, const WriteTime& time);
     // Lists the directory's entries in this order (names), the rest after them.
     void SetOrder(const std::string& directory, const std::vector<std::string>& names);
     // Renames to this full path fail (as a file in use would).
@@ -34,6 +38,11 @@ public:
     bool listsIdentities = true;  // false: listings deliver no identity, as some platforms' may
     int renameCalls = 0;
     int listCalls = 0;
+    int openToReadCalls = 0;
+    int lastWriteCalls = 0;
+    int filesRead = 0;         // opened files whose bytes were read
+    int openFiles = 0;         // opened to read, not yet closed
+    int mostOpenFiles = 0;
 
     const PathRules& Rules() const override { return kWindowsPathRules; }
     void NameKey(std::string_view name, std::string& key) const override;
@@ -44,6 +53,8 @@ public:
     // What a directory object does, by full paths.
     virtual bool Identify(const std::string& fullPath, FileIdentity& identity);
     virtual RenameResult Rename(const std::string& from, const std::string& to);
+    virtual std::unique_ptr<IByteSource> OpenToRead(const std::string& fullPath);
+    virtual bool LastWrite(const std::string& fullPath, WriteTime& time);
     bool List(const std::string& directory, const std::function<void(const DirEntry&)>& sink);
     bool IsOpenableDirectory(const std::string& path) const;
 
@@ -54,6 +65,9 @@ private:
         bool isLink = false;
         long order = 0;
         std::uint64_t id = 0;  // given at creation, kept by renames
+        std::vector<std::uint8_t> content;
+        bool hasLastWrite = false;
+        WriteTime lastWrite;
     };
 
     std::string Key(std::string_view path) const;

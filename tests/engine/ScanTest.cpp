@@ -455,7 +455,7 @@ TEST_F(ScanTest, ASimulationWritesNoJournal) {
 // will: here by the identity the directory gives, the newest file first.
 class NewestFirst : public IFileOrder {
 public:
-    void Order(IDirectory& directory, FileList& list) override {
+    bool Order(IDirectory& directory, FileList& list, IRunHost&, const RunProgress&) override {
         std::vector<std::pair<std::uint64_t, ListedFile>> keyed;
         for (const ListedFile& file : list.files) {
             FileIdentity identity;
@@ -465,6 +465,7 @@ public:
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i) list.files[i] = keyed[i].second;
         ++calls;
+        return true;
     }
     int calls = 0;
 };

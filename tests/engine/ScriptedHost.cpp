@@ -41,6 +41,10 @@ BoxAnswer ScriptedHost::ShowMessage(const std::string& text, const std::string& 
 void ScriptedHost::ShowProgress(const RunProgress& progress) {
     ++progressCalls;
     lastFilesHandled = progress.filesHandled;
+    if (progress.datesTotal > 0) {
+        dateSteps.push_back(std::string(progress.directory) + ": " + std::to_string(progress.datesRead) + " of " +
+                            std::to_string(progress.datesTotal) + " (" + std::to_string(progress.filesHandled) + ")");
+    }
 }
 
 bool ScriptedHost::StopRequested() { return stopWhen && stopWhen(); }

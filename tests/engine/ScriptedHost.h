@@ -30,6 +30,9 @@ public:
     int endCalls = 0;
     long long progressCalls = 0;
     long long lastFilesHandled = 0;
+    // Each progress shown while dates were read: "directory: read of total
+    // (files handled)".
+    std::vector<std::string> dateSteps;
     std::vector<std::string> errorReasons;
     // Asked after each file; true stops the run.
     std::function<bool()> stopWhen;

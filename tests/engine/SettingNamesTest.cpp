@@ -18,7 +18,7 @@ TEST(NamedSettings, NameEveryRunSettingOnceOrLeaveItOutOnPurpose) {
     // A member added to RunSettings stops this from compiling: name it here,
     // then in kNamedSettings (or below, with the reason).
     auto& [renameForSure, noAsk, name, path, logFile, start, logging, closeAfterScan, simulate, filter, recurse,
-           nameLikeDirectory, initEachDirectory] = s;
+           nameLikeDirectory, initEachDirectory, order] = s;
     struct Member {
         const void* at;
         const char* name;
@@ -30,7 +30,7 @@ TEST(NamedSettings, NameEveryRunSettingOnceOrLeaveItOutOnPurpose) {
         {&logging, "m_bLogging"},             {&closeAfterScan, "m_bCloseAfterScan"},
         {&simulate, "m_bSimulate"},           {&filter, "m_strFilter"},
         {&recurse, "m_bRecurse"},             {&nameLikeDirectory, "m_bNameLikeDirectory"},
-        {&initEachDirectory, "m_bInitEachDirectory"},
+        {&initEachDirectory, "m_bInitEachDirectory"}, {&order, "m_nOrder"},
     };
     // kadrix-cli's DIRECTORY; a simulation, never journaled; the dialog's own.
     std::vector<const void*> covered = {&s.m_strPath, &s.m_bSimulate, &s.m_bCloseAfterScan};

@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Utf16.h"
+
 namespace {
+
+// Test paths are short and plain: the wide form of the UTF-8 text will do.
+std::wstring W(const std::string& path) { return Widen(path); }
 
 template <typename Visit>
 void ForEachEntry(const std::string& directory, Visit visit) {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((directory + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(W(directory + "\\*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-        const std::string name = found.cFileName;
+        const std::string name = Narrow(found.cFileName);
         if (name != "." && name != "..") visit(name, found.dwFileAttributes);
-    } while (FindNextFileA(find, &found));
+    } while (FindNextFileW(find, &found));
     FindClose(find);
 }
 
@@ -25,14 +30,14 @@ void ForEachEntry(const std::string& directory, Visit visit) {
 
 TempDirectory::TempDirectory() {
     static int made = 0;
-    char temp[MAX_PATH];
-    const DWORD length = GetTempPathA(sizeof temp, temp);
-    EXPECT_TRUE(length > 0 && length < sizeof temp);
-    std::string base(temp, length);
+    wchar_t temp[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    EXPECT_TRUE(length > 0 && length < MAX_PATH);
+    std::string base = Narrow(std::wstring_view(temp, length));
     while (!base.empty() && base.back() == '\\') base.pop_back();
     for (;;) {
         m_path = base + "\\kadrix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
-        if (CreateDirectoryA(m_path.c_str(), nullptr)) break;
+        if (CreateDirectoryW(W(m_path).c_str(), nullptr)) break;
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
             ADD_FAILURE() << "cannot create " << m_path;
             break;
@@ -47,12 +52,17 @@ std::string LinkedDirectory() {
     return path == nullptr ? std::string() : std::string(path);
 }
 
+std::string UnixNamesDirectory() {
+    const char* path = std::getenv("KADRIX_UNIX_NAMES_DIR");
+    return path == nullptr ? std::string() : std::string(path);
+}
+
 void MakeDirectory(const std::string& path) {
-    if (!CreateDirectoryA(path.c_str(), nullptr)) ADD_FAILURE() << "cannot create directory " << path;
+    if (!CreateDirectoryW(W(path).c_str(), nullptr)) ADD_FAILURE() << "cannot create directory " << path;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = _wfopen(W(path).c_str(), L"wb");
     if (file == nullptr) {
         ADD_FAILURE() << "cannot create file " << path;
         return;
@@ -63,7 +73,7 @@ void WriteFile(const std::string& path, const std::string& content) {
 
 std::string ReadFile(const std::string& path) {
     std::string content;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = _wfopen(W(path).c_str(), L"rb");
     if (file == nullptr) {
         ADD_FAILURE() << "cannot read file " << path;
         return content;
@@ -90,14 +100,14 @@ void RemoveTree(const std::string& path) {
     ForEachEntry(path, [&](const std::string& name, DWORD attributes) {
         const std::string child = path + "\\" + name;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(child.c_str());
+            SetFileAttributesW(W(child).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(W(child).c_str());
         } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            RemoveDirectoryA(child.c_str());
+            RemoveDirectoryW(W(child).c_str());
         } else {
             RemoveTree(child);
         }
     });
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(path.c_str());
+    SetFileAttributesW(W(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(W(path).c_str());
 }

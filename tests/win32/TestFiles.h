@@ -25,6 +25,9 @@ private:
 // The directory with a symbolic link "loop" to itself that with-linked-dir
 // makes on the Unix side; empty when the program runs without it.
 std::string LinkedDirectory();
+// The directory with "Č.jpg", "č.jpg" and a FIFO "pipe.jpg" that
+// with-linked-dir makes on the Unix side; empty without it.
+std::string UnixNamesDirectory();
 
 void MakeDirectory(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content = "");

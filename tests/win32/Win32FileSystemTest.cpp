@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ TEST_F(Win32FileSystemTest, ListsEveryEntryWithItsKindAndFullPath) {
     MakeDirectory(dir / "sub");
     WriteFile(dir / "a.jpg");
     WriteFile(dir / "secret.jpg");
-    ASSERT_TRUE(SetFileAttributesA((dir / "secret.jpg").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetFileAttributesW(Widen(dir / "secret.jpg").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     MakeDirectory(dir / "hidden dir");
-    ASSERT_TRUE(SetFileAttributesA((dir / "hidden dir").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY));
+    ASSERT_TRUE(SetFileAttributesW(Widen(dir / "hidden dir").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY));
     WriteFile(dir / ".profile");
     for (const char* hidden : {"secret.jpg", "hidden dir", ".profile"}) {
         ASSERT_TRUE(GetFileAttributesA((dir / hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN) << hidden;

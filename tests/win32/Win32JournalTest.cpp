@@ -51,6 +51,32 @@ TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
     EXPECT_EQ(fallback.substr(fallback.size() - 15), "\\Kadrix\\journal");
 }
 
+// A user's folder whose name no code page holds: the store is made,
+// listed and written there, and a run's journal undoes a tree of such names.
+TEST(Win32JournalStore, WorksInAFolderOfAnyName) {
+    TempDirectory dir;
+    const std::string home = dir / "\xC5\x81ukasz \xE5\x86\x99\xE7\x9C\x9F";  // Łukasz 写真
+    MakeDirectory(home);
+    EnvironmentScope scope("LOCALAPPDATA", home);
+    Win32JournalStore store;
+    EXPECT_EQ(store.Directory(), home + "\\Kadrix\\journal");
+    std::string path;
+    bool taken = true;
+    std::unique_ptr<IJournalFile> file = store.Create("\xC4\x8C.journal", path, taken);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Write("line\n"));
+    EXPECT_TRUE(file->Close());
+    EXPECT_EQ(ReadFile(path), "line\r\n");
+    EXPECT_EQ(store.Names(), std::vector<std::string>{"\xC4\x8C.journal"});
+    std::unique_ptr<IJournalFile> reader = store.OpenToRead(path);
+    ASSERT_NE(reader, nullptr);
+    char bytes[16];
+    EXPECT_EQ(reader->Read(bytes, sizeof bytes), 6);
+    reader->Close();
+    EXPECT_TRUE(store.Remove("\xC4\x8C.journal"));
+    EXPECT_TRUE(store.Names().empty());
+}
+
 // A run and its undo on real files, as the dialog and kadrix-cli.exe make them.
 class Win32UndoTest : public ::testing::Test {
 protected:
@@ -69,7 +95,7 @@ protected:
         std::map<std::string, std::string> contents;
         for (const std::string& name : NamesIn(dir / relative)) {
             const std::string path = relative + "\\" + name;
-            const DWORD attributes = ::GetFileAttributesA((dir / path).c_str());
+            const DWORD attributes = ::GetFileAttributesW(Widen(dir / path).c_str());
             if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 const auto below = Contents(path);
                 contents.insert(below.begin(), below.end());
@@ -125,6 +151,28 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     EXPECT_EQ(undo.counts.undone, 3);
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
     EXPECT_TRUE(Undo().nothingToUndo);
+}
+
+TEST_F(Win32UndoTest, TheUndoGivesBackNamesOfAnyCodePage) {
+    const std::string sub = "Fotos\\\xC5\x81\xC3\xB3" "d\xC5\xBA";  // Łódź
+    MakeDirectory(dir / sub);
+    const char* const names[] = {"Fotos\\\xEF\xBC\xA1.jpg", "Fotos\\A.jpg", "Fotos\\\xF0\x9F\x98\x80.jpg",
+                                 "Fotos\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\\xC4\x8C" "apek.jpg"};
+    for (const char* file : names) WriteFile(dir / file, file);
+    settings.m_bRecurse = 1;
+    const auto before = Contents();
+
+    const RunOutcome run = JournaledRun();
+    ASSERT_TRUE(run.completed);
+    EXPECT_EQ(run.totals.renamedFiles, 4);
+    for (const char* file : names) {
+        EXPECT_EQ(::GetFileAttributesW(Widen(dir / file).c_str()), INVALID_FILE_ATTRIBUTES) << file;
+    }
+
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(Contents(), before);
+    EXPECT_TRUE(undo.completed);
+    EXPECT_EQ(undo.counts.undone, 4);
 }
 
 TEST_F(Win32UndoTest, AnOldNameTakenInAnyCaseIsNeverReplaced) {

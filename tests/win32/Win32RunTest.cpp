@@ -86,14 +86,13 @@ TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {
 
     const std::string bytes = ReadFile(log);
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n")) << "a line break without CR";
-    ASSERT_NE(photos.find("Gr\xFC\xDF"
-                          "e"),
-              std::string::npos);
+    // The engine's UTF-8 is Windows-1252 in the log.
+    const std::string photosInLog = dir.Path() + "\\Gr\xFC\xDF" "e";
     const std::vector<std::string> lines = SplitAtCrLf(bytes);
     const std::vector<std::string> block[2] = {
-        {"PATH: " + photos, "START: 00001", "", "\t0001 - DONE:  a.jpg -> X00001.jpg", "", "RENAMABLE FILES:    1",
+        {"PATH: " + photosInLog, "START: 00001", "", "\t0001 - DONE:  a.jpg -> X00001.jpg", "", "RENAMABLE FILES:    1",
          "RENAMED FILES:        1"},
-        {"PATH: " + photos, "START: 00001", "", "\t0002 - DONE:  X00001.jpg -> X00002.jpg", "",
+        {"PATH: " + photosInLog, "START: 00001", "", "\t0002 - DONE:  X00001.jpg -> X00002.jpg", "",
          "RENAMABLE FILES:    1", "RENAMED FILES:        1"},
     };
     const std::regex start("-{32} START \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d -{10}");
@@ -109,15 +108,14 @@ TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {
     }
 }
 
-// The box and list texts carry their umlauts as Windows-1252 bytes.
-TEST_F(Win32RunTest, MissingDirectoryIsReportedInWindows1252) {
+// The box and list texts are UTF-8, as the engine's are everywhere.
+TEST_F(Win32RunTest, MissingDirectoryIsReportedInUtf8) {
     const std::string missing = dir / "Bücher";
     const RunOutcome outcome = Scan(missing);
 
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].title, "Kadro f\xFC"
-                                   "r Windows");
-    const std::string message = "Der Pfad \"" + dir.Path() + "\\B\xFC" "cher\" konnte nicht gefunden werden.";
+    EXPECT_EQ(host.boxes[0].title, "Kadro f\xC3\xBC" "r Windows");
+    const std::string message = "Der Pfad \"" + dir.Path() + "\\B\xC3\xBC" "cher\" konnte nicht gefunden werden.";
     EXPECT_EQ(host.boxes[0].text, message);
     ASSERT_FALSE(host.lines.empty());
     EXPECT_EQ(host.lines[0].text, message);
@@ -128,7 +126,7 @@ TEST_F(Win32RunTest, MissingDirectoryIsReportedInWindows1252) {
 
     Scan("");
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Sie m\xFC" "ssen einen Pfad eingeben um die Dateien dort umbenennen zu k\xF6" "nnen.");
+    EXPECT_EQ(host.boxes[0].text, "Sie m\xC3\xBC" "ssen einen Pfad eingeben um die Dateien dort umbenennen zu k\xC3\xB6" "nnen.");
 }
 
 // Recursion with "Rename files like directory": each subdirectory's files get

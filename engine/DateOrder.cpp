@@ -1,0 +1,99 @@
+#include "DateOrder.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "DateTaken.h"
+#include "FileBytes.h"
+#include "RunSettings.h"
+
+namespace {
+
+// A wall-clock date in two numbers that order as it does: the year, then
+// month to nanosecond as decimal digits (at most 19 of them).
+void Pack(const PhotoDate& date, std::int64_t& major, std::int64_t& minor) {
+    major = date.year;
+    std::int64_t rest = date.month;
+    for (const int field : {date.day, date.hour, date.minute, date.second}) rest = rest * 100 + field;
+    minor = rest * 1000000000 + date.nanosecond;
+}
+
+}  // namespace
+
+DateOrder::Keyed DateOrder::KeyOf(IDirectory& directory, const char* name, IByteSource* file,
+                                  std::uint32_t index) const {
+    Keyed key{false, 0, 0, index};
+    PhotoDate taken;
+    if (file != nullptr && ReadDateTaken(*file, taken)) {
+        Pack(taken, key.major, key.minor);
+        return key;
+    }
+    WriteTime written;
+    if (!directory.LastWrite(name, written)) {
+        key.unknown = true;
+    } else if (m_date == Date::Taken) {
+        Pack(written.local, key.major, key.minor);
+    } else {
+        key.major = written.seconds;
+        key.minor = written.nanosecond;
+    }
+    return key;
+}
+
+std::unique_ptr<IByteSource> DateOrder::OpenWithReadAhead(IDirectory& directory, const FileList& list,
+                                                          std::size_t index) {
+    const std::size_t end = std::min(list.files.size(), index + 1 + kFilesAhead);
+    for (; m_openedUpTo < end; ++m_openedUpTo) {
+        std::unique_ptr<IByteSource> file = directory.OpenToRead(list.Name(list.files[m_openedUpTo]).data());
+        if (file != nullptr) file->WillRead(0, photo::FileBytes::kHeadSize);
+        m_ahead.push_back(std::move(file));
+    }
+    std::unique_ptr<IByteSource> file = std::move(m_ahead.front());
+    m_ahead.pop_front();
+    // Opened ahead, it may have found no descriptor or handle free; now
+    // fewer are held.
+    if (file == nullptr) file = directory.OpenToRead(list.Name(list.files[index]).data());
+    return file;
+}
+
+bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) {
+    const std::size_t count = list.files.size();
+    RunProgress reading = progress;
+    reading.datesTotal = static_cast<long long>(count);
+    reading.datesRead = 0;
+    host.ShowProgress(reading);
+    m_keys.clear();
+    m_keys.reserve(count);
+    m_ahead.clear();
+    m_openedUpTo = 0;
+    bool stopped = false;
+    for (std::size_t i = 0; i < count && !stopped; ++i) {
+        const char* name = list.Name(list.files[i]).data();
+        std::unique_ptr<IByteSource> file;
+        if (m_date == Date::Taken) file = OpenWithReadAhead(directory, list, i);
+        m_keys.push_back(KeyOf(directory, name, file.get(), static_cast<std::uint32_t>(i)));
+        reading.datesRead = static_cast<long long>(i + 1);
+        host.ShowProgress(reading);
+        // As after a renamed file; nothing is ordered or renamed then.
+        stopped = host.StopRequested();
+    }
+    m_ahead.clear();  // closes what a stop left open
+    if (stopped) return false;
+    // The index last: equal dates keep the listing's order.
+    std::sort(m_keys.begin(), m_keys.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.unknown, a.major, a.minor, a.index) < std::tie(b.unknown, b.major, b.minor, b.index);
+    });
+    m_sorted.clear();
+    m_sorted.reserve(count);
+    for (const Keyed& key : m_keys) m_sorted.push_back(list.files[key.index]);
+    list.files.swap(m_sorted);
+    return true;
+}
+
+std::unique_ptr<IFileOrder> FileOrderFor(int kind) {
+    switch (kind) {
+    case kOrderByTaken: return std::make_unique<DateOrder>(DateOrder::Date::Taken);
+    case kOrderByModified: return std::make_unique<DateOrder>(DateOrder::Date::Modified);
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,26 @@
+#include "Win1252.h"
+
+#include <windows.h>
+
+#include "Utf16.h"
+
+std::string ToWindows1252(std::string_view utf8) {
+    // Plain ASCII, nearly every line, needs no conversion.
+    bool ascii = true;
+    for (unsigned char c : utf8) ascii = ascii && c < 0x80;
+    if (ascii) return std::string(utf8);
+    std::wstring wide = Widen(utf8);
+    // A character beyond the BMP is one character, one '?', not two.
+    for (std::size_t i = 0; i + 1 < wide.size(); ++i) {
+        if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            wide.replace(i, 2, 1, L'?');
+        }
+    }
+    const int size = static_cast<int>(wide.size());
+    std::string out(wide.size(), '\0');
+    // WC_NO_BEST_FIT_CHARS: unmappable characters become the default '?',
+    // not a best-fit look-alike. Each UTF-16 unit gives at most one byte.
+    const int written = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), size, "?", nullptr);
+    out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return out;
+}

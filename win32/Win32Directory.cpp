@@ -1,0 +1,234 @@
+#include "Win32Directory.h"
+
+#include <winternl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Utf16.h"
+#include "Win32Path.h"
+#include "Win32ReadFile.h"
+
+namespace {
+
+// Longest full path or file name, the platform path limit less its zero,
+// in UTF-16 code units. The system under Wine does not hold paths to it, so
+// it is this program's own check.
+constexpr std::size_t kLongestPath = MAX_PATH - 1;
+
+// Why a directory's files were not renamed when its path leads elsewhere now.
+constexpr char kReasonDirectoryMoved[] = "Directory gone or replaced";
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+FileIdentity IdentityOf(std::uint32_t volumeSerial, std::uint64_t fileId) { return {volumeSerial, fileId, 0, 0}; }
+
+bool IsDots(std::wstring_view name) { return name == L"." || name == L".."; }
+
+// A plain name: one that cannot reach past its directory or make a lookup a pattern.
+bool IsPlainName(const char* name) { return name[0] != '\0' && std::strpbrk(name, "\\/*?") == nullptr; }
+
+bool Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+    return ::GetFileInformationByHandle(handle, &information) != FALSE;
+}
+
+// The entry at a literal path itself, a link or junction not followed.
+Win32Handle OpenEntry(const std::wstring& path) {
+    return Win32Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// A directory opened for listing, relative to its parent's handle.
+Win32Handle OpenRelative(HANDLE parent, const std::wstring& name) {
+    UNICODE_STRING objectName;
+    objectName.Buffer = const_cast<wchar_t*>(name.c_str());
+    objectName.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    objectName.MaximumLength = objectName.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &objectName, 0, parent, nullptr);
+    IO_STATUS_BLOCK status;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const NTSTATUS result =
+        ::NtOpenFile(&handle, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &status, kShareAll,
+                     FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
+                         FILE_OPEN_REPARSE_POINT);
+    return Win32Handle(result >= 0 ? handle : INVALID_HANDLE_VALUE);
+}
+
+// Moments of FILETIME (100 ns since 1601) as the engine keeps them.
+WriteTime WriteTimeOf(const FILETIME& written) {
+    constexpr std::int64_t kTicksPerSecond = 10000000;
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
+    const std::int64_t ticks = static_cast<std::int64_t>(Join(written.dwHighDateTime, written.dwLowDateTime));
+    WriteTime time;
+    time.seconds = ticks / kTicksPerSecond - kSecondsFrom1601To1970;
+    time.nanosecond = static_cast<int>(ticks % kTicksPerSecond) * 100;
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    if (::FileTimeToSystemTime(&written, &universal) &&
+        ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+        time.local = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, time.nanosecond};
+    }
+    return time;
+}
+
+}  // namespace
+
+Win32Directory::Win32Directory(Win32Handle handle, std::string displayPrefix, std::wstring literalPrefix, bool isTop)
+    : m_handle(std::move(handle)),
+      m_displayPrefix(std::move(displayPrefix)),
+      m_literalPrefix(std::move(literalPrefix)),
+      m_isTop(isTop),
+      m_prefixUnits(Utf16Length(m_displayPrefix)) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (Information(m_handle.Get(), information)) {
+        m_volumeSerial = information.dwVolumeSerialNumber;
+        m_fileId = Join(information.nFileIndexHigh, information.nFileIndexLow);
+        m_known = true;
+    }
+}
+
+std::unique_ptr<Win32Directory> Win32Directory::OpenTop(const std::wstring& literalPath, std::string displayPrefix,
+                                                        std::wstring literalPrefix) {
+    Win32Handle handle(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!handle.IsOpen() || !Information(handle.Get(), information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return nullptr;
+    }
+    return std::make_unique<Win32Directory>(std::move(handle), std::move(displayPrefix), std::move(literalPrefix),
+                                            true);
+}
+
+std::string_view Win32Directory::TopNamePrefix() const {
+    return m_isTop ? std::string_view(m_displayPrefix) : std::string_view();
+}
+
+bool Win32Directory::List(const std::function<void(const DirEntry&)>& sink) {
+    // 64 KB holds some hundreds of entries a call, and no more is asked of
+    // the system at once (a network share takes no more).
+    std::vector<unsigned char> buffer(64 * 1024);
+    FILE_INFO_BY_HANDLE_CLASS infoClass = FileIdBothDirectoryRestartInfo;
+    m_subdirectories.clear();
+    m_listed = false;
+    DirEntry entry;
+    std::string name;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(m_handle.Get(), infoClass, buffer.data(),
+                                            static_cast<DWORD>(buffer.size()))) {
+            m_listed = ::GetLastError() == ERROR_NO_MORE_FILES;
+            return m_listed;
+        }
+        infoClass = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* found = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+            const std::wstring_view wideName(found->FileName, found->FileNameLength / sizeof(wchar_t));
+            NarrowInto(wideName, name);
+            const std::uint64_t fileId = static_cast<std::uint64_t>(found->FileId.QuadPart);
+            entry.name = name;
+            entry.isDirectory = (found->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            entry.isDots = IsDots(wideName);
+            // A junction or a symbolic link to a directory may lead out of the tree.
+            entry.isLink = entry.isDirectory && (found->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            entry.identity = IdentityOf(m_volumeSerial, fileId);
+            if (entry.isDirectory && !entry.isDots && !entry.isLink) m_subdirectories[name] = fileId;
+            sink(entry);
+            if (found->NextEntryOffset == 0) break;
+            at += found->NextEntryOffset;
+        }
+    }
+}
+
+std::unique_ptr<IDirectory> Win32Directory::OpenSubdirectory(const std::string& name) {
+    // Entered only as the directory the listing gave: what stands under its
+    // name now may be a junction, a link or another directory. Without a
+    // listing (the undo goes by the names its journal gives, and checks each
+    // directory's identity itself) the entry's own attributes must show no
+    // link.
+    std::uint64_t listedId = 0;
+    const std::wstring wideName = Widen(name);
+    if (m_listed) {
+        const auto listed = m_subdirectories.find(name);
+        if (listed == m_subdirectories.end()) return nullptr;
+        listedId = listed->second;
+    } else {
+        if (!IsPlainName(name.c_str())) return nullptr;
+        const DWORD attributes = ::GetFileAttributesW((m_literalPrefix + wideName).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return nullptr;
+    }
+    Win32Handle handle = OpenRelative(m_handle.Get(), wideName);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!handle.IsOpen() || !Information(handle.Get(), information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (m_listed && (information.dwVolumeSerialNumber != m_volumeSerial ||
+                      Join(information.nFileIndexHigh, information.nFileIndexLow) != listedId))) {
+        return nullptr;
+    }
+    return std::make_unique<Win32Directory>(std::move(handle), m_displayPrefix + name + '\\',
+                                            m_literalPrefix + wideName + L'\\', false);
+}
+
+bool Win32Directory::Fits(std::string_view name) const { return m_prefixUnits + Utf16Length(name) <= kLongestPath; }
+
+std::wstring Win32Directory::LiteralPathOf(const char* name) const { return m_literalPrefix + Widen(name); }
+
+bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
+    if (!IsPlainName(name)) return false;
+    const Win32Handle handle = OpenEntry(LiteralPathOf(name));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!handle.IsOpen() || !Information(handle.Get(), information)) return false;
+    identity = IdentityOf(information.dwVolumeSerialNumber, Join(information.nFileIndexHigh, information.nFileIndexLow));
+    return true;
+}
+
+FileIdentity Win32Directory::Identity() { return m_known ? IdentityOf(m_volumeSerial, m_fileId) : FileIdentity{}; }
+
+std::unique_ptr<IByteSource> Win32Directory::OpenToRead(const char* name) {
+    if (!IsPlainName(name)) return nullptr;
+    return Win32ReadFile::Open(LiteralPathOf(name));
+}
+
+bool Win32Directory::LastWrite(const char* name, WriteTime& time) {
+    if (!IsPlainName(name)) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(LiteralPathOf(name).c_str(), GetFileExInfoStandard, &data)) return false;
+    time = WriteTimeOf(data.ftLastWriteTime);
+    return true;
+}
+
+bool Win32Directory::StillAtItsPath() {
+    // The literal prefix without its backslash names the directory itself;
+    // a drive's root keeps it.
+    std::wstring path = m_literalPrefix;
+    if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
+    const Win32Handle handle = OpenEntry(path);
+    BY_HANDLE_FILE_INFORMATION information;
+    return m_known && handle.IsOpen() && Information(handle.Get(), information) &&
+           information.dwVolumeSerialNumber == m_volumeSerial &&
+           Join(information.nFileIndexHigh, information.nFileIndexLow) == m_fileId;
+}
+
+RenameResult Win32Directory::Rename(const char* from, const char* to, std::string& reason) {
+    if (!m_pathChecked) {
+        if (!StillAtItsPath()) {
+            reason = kReasonDirectoryMoved;
+            return RenameResult::Failed;
+        }
+        m_pathChecked = true;
+    }
+    if (!IsPlainName(from) || !IsPlainName(to)) {
+        reason = SystemMessage(ERROR_INVALID_NAME);
+        return RenameResult::Failed;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing target, whatever its
+    // case, is refused.
+    if (::MoveFileExW(LiteralPathOf(from).c_str(), LiteralPathOf(to).c_str(), 0)) return RenameResult::Done;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return RenameResult::TargetExists;
+    reason = SystemMessage(error);
+    return RenameResult::Failed;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "FileSystem.h"
+#include "Win32Handle.h"
+
+// A directory held by a handle: listed through it, so that each entry comes
+// with its file id, and its subdirectories opened relative to it, entered
+// only when each is the directory its listing gave (same file id, no
+// reparse point; unlisted, no reparse point by its attributes). Renames, lookups and reads go by full path in the literal
+// "\\?\" form, since a rename through a handle goes by the path the file was
+// opened by anyway; before its first rename the directory checks that its
+// path still leads to the directory it holds.
+class Win32Directory : public IDirectory {
+public:
+    // displayPrefix: the directory's full path in the usual form and one
+    // backslash, as the user reads it; literalPrefix: the same in the
+    // literal form. isTop: the run's top, whose prefix is the engine's.
+    Win32Directory(Win32Handle handle, std::string displayPrefix, std::wstring literalPrefix, bool isTop);
+
+    // The directory at a full path in the literal form; null when there is none.
+    static std::unique_ptr<Win32Directory> OpenTop(const std::wstring& literalPath, std::string displayPrefix,
+                                                   std::wstring literalPrefix);
+
+    std::string_view TopNamePrefix() const override;
+    bool List(const std::function<void(const DirEntry&)>& sink) override;
+    std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override;
+    bool Fits(std::string_view name) const override;
+    bool Identify(const char* name, FileIdentity& identity) override;
+    // The listing gives each entry's volume serial and file id, as Identify does.
+    bool ListingIdentifiesFully() const override { return true; }
+    FileIdentity Identity() override;
+    std::unique_ptr<IByteSource> OpenToRead(const char* name) override;
+    bool LastWrite(const char* name, WriteTime& time) override;
+    RenameResult Rename(const char* from, const char* to, std::string& reason) override;
+
+private:
+    std::wstring LiteralPathOf(const char* name) const;
+    bool StillAtItsPath();
+
+    Win32Handle m_handle;
+    std::string m_displayPrefix;
+    std::wstring m_literalPrefix;
+    bool m_isTop;
+    std::size_t m_prefixUnits;  // of the display prefix, in UTF-16 code units
+    std::uint32_t m_volumeSerial = 0;
+    std::uint64_t m_fileId = 0;
+    bool m_known = false;         // volume serial and file id read
+    bool m_pathChecked = false;   // the path led to this directory before the first rename
+    bool m_listed = false;  // listed in full: its subdirectories are known
+    // The subdirectories of the last listing: name to file id.
+    std::unordered_map<std::string, std::uint64_t> m_subdirectories;
+};
