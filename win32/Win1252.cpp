@@ -4,6 +4,14 @@
 
 #include "Utf16.h"
 
+std::string FromWindows1252(std::string_view bytes) {
+    std::wstring wide(bytes.size(), L'\0');
+    const int size = static_cast<int>(bytes.size());
+    const int made = MultiByteToWideChar(1252, 0, bytes.data(), size, wide.data(), size);
+    wide.resize(made > 0 ? static_cast<std::size_t>(made) : 0);
+    return Narrow(wide);
+}
+
 std::string ToWindows1252(std::string_view utf8) {
     // Plain ASCII, nearly every line, needs no conversion.
     bool ascii = true;

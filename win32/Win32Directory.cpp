@@ -185,6 +185,16 @@ bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
     return true;
 }
 
+bool Win32Directory::IdentifyAsEarlier(const char* name, FileIdentity& identity) {
+    if (!IsPlainName(name)) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(LiteralPathOf(name).c_str(), GetFileExInfoStandard, &data)) return false;
+    identity = {Join(data.nFileSizeHigh, data.nFileSizeLow),
+                Join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime),
+                Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime), 0};
+    return true;
+}
+
 FileIdentity Win32Directory::Identity() { return m_known ? IdentityOf(m_volumeSerial, m_fileId) : FileIdentity{}; }
 
 std::unique_ptr<IByteSource> Win32Directory::OpenToRead(const char* name) {

@@ -33,6 +33,8 @@ public:
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override;
     bool Fits(std::string_view name) const override;
     bool Identify(const char* name, FileIdentity& identity) override;
+    // Size, creation and last-write time, as journals before version 3 named a file.
+    bool IdentifyAsEarlier(const char* name, FileIdentity& identity) override;
     // The listing gives each entry's volume serial and file id, as Identify does.
     bool ListingIdentifiesFully() const override { return true; }
     FileIdentity Identity() override;

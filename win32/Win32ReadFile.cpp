@@ -6,14 +6,18 @@ std::unique_ptr<Win32ReadFile> Win32ReadFile::Open(const std::wstring& literalPa
     Win32Handle handle(::CreateFileW(literalPath.c_str(), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!handle.IsOpen() || ::GetFileType(handle.Get()) != FILE_TYPE_DISK ||
-        !::GetFileInformationByHandle(handle.Get(), &information) ||
-        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    if (!handle.IsOpen() || ::GetFileType(handle.Get()) != FILE_TYPE_DISK) return nullptr;
+    // The attributes and the size on their own: GetFileInformationByHandle
+    // asks for the volume too, which under Wine costs more than the open.
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    FILE_STANDARD_INFO standard;
+    if (!::GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+        (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        !::GetFileInformationByHandleEx(handle.Get(), FileStandardInfo, &standard, sizeof standard) ||
+        standard.Directory) {
         return nullptr;
     }
-    const std::uint64_t size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    return std::make_unique<Win32ReadFile>(std::move(handle), size);
+    return std::make_unique<Win32ReadFile>(std::move(handle), static_cast<std::uint64_t>(standard.EndOfFile.QuadPart));
 }
 
 std::size_t Win32ReadFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {

@@ -19,39 +19,13 @@
 #include "ProgressLine.h"
 #include "TextOutput.h"
 #include "TempTree.h"
+#include "TimeZone.h"
 
 #ifndef KADRIX_PHOTO_FOLDER_SCRIPT
 #error "KADRIX_PHOTO_FOLDER_SCRIPT names make-photo-folder"
 #endif
 
 namespace {
-
-// Central European time, written out so that no time zone database is
-// needed; the photos' last writes are set in it, and read back in it.
-constexpr char kBerlin[] = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_had) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 using Inodes = std::map<std::string, ino_t>;
 

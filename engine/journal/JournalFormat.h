@@ -12,7 +12,10 @@
 namespace journal_format {
 
 inline constexpr char kMagic[] = "KADRIX-JOURNAL";
-inline constexpr char kVersion[] = "2";
+// 3: names in UTF-8 in both builds, and Windows files by volume serial and
+// file id; 2 and 1 wrote Windows names in Windows-1252, its files by size
+// and times.
+inline constexpr char kVersion[] = "3";
 inline constexpr char kStart[] = "START";
 inline constexpr char kPath[] = "PATH";
 inline constexpr char kTop[] = "TOP";

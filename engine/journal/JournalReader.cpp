@@ -98,7 +98,7 @@ bool ReadMagic(std::string_view line, int& version) {
         return false;
     }
     const char digit = line.back();
-    if (digit != '1' && digit != '2') return false;
+    if (digit < '1' || digit > '3') return false;
     version = digit - '0';
     return true;
 }

@@ -29,8 +29,10 @@ std::string NothingInRun(bool undone, const LocalTime& t) {
 // them, so that a later record sees a name it freed.
 class UndoFiles {
 public:
-    UndoFiles(IFileSystem& fileSystem, JournalTree& tree, bool simulate)
-        : m_fileSystem(fileSystem), m_tree(tree), m_simulate(simulate) {}
+    // earlier: the journal is of a version before 3, whose identities
+    // IdentifyAsEarlier gives.
+    UndoFiles(IFileSystem& fileSystem, JournalTree& tree, bool simulate, bool earlier)
+        : m_fileSystem(fileSystem), m_tree(tree), m_simulate(simulate), m_earlier(earlier) {}
 
     // Makes this directory the one the next calls go to; false when it
     // cannot be reached as the run's own.
@@ -52,7 +54,8 @@ public:
                 return noted->second.exists;
             }
         }
-        return m_directory->Identify(name.c_str(), identity);
+        return m_earlier ? m_directory->IdentifyAsEarlier(name.c_str(), identity)
+                         : m_directory->Identify(name.c_str(), identity);
     }
 
     RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) {
@@ -82,6 +85,7 @@ private:
     IFileSystem& m_fileSystem;
     JournalTree& m_tree;
     bool m_simulate;
+    bool m_earlier;
     bool m_entered = false;
     std::size_t m_directoryIndex = 0;
     IDirectory* m_directory = nullptr;
@@ -144,8 +148,8 @@ void FormatRecordLine(std::string& line, Verdict verdict, long long number, std:
 
 class Undoer {
 public:
-    Undoer(IFileSystem& fileSystem, IRunHost& host, JournalTree& tree, bool simulate)
-        : m_rules(fileSystem.Rules()), m_host(host), m_files(fileSystem, tree, simulate) {}
+    Undoer(IFileSystem& fileSystem, IRunHost& host, JournalTree& tree, bool simulate, bool earlier)
+        : m_rules(fileSystem.Rules()), m_host(host), m_files(fileSystem, tree, simulate, earlier) {}
 
     // Goes through the records, last first; false when stopped.
     bool UndoRecords(const JournalContents& journal, const std::vector<RecordFault>& faults, UndoCounts& counts);
@@ -254,6 +258,17 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, IRunHost& hos
     return false;
 }
 
+// A journal before version 3 in the engine's own text.
+void TextOfEarlierVersion(JournalContents& journal, const IFileSystem& fileSystem) {
+    fileSystem.FromEarlierJournalText(journal.topDirectory);
+    for (JournalDirectory& directory : journal.directories) fileSystem.FromEarlierJournalText(directory.name);
+    for (JournalRecord& record : journal.records) {
+        for (std::string* text : {&record.oldName, &record.newName, &record.oldPath, &record.newPath}) {
+            fileSystem.FromEarlierJournalText(*text);
+        }
+    }
+}
+
 bool Confirmed(IRunHost& host, const JournalContents& journal) {
     const LocalTime& t = journal.started;
     const std::string question =
@@ -273,7 +288,9 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
 
     UndoOutcome outcome;
     JournalContents journal;
-    if (!FindJournal(request, store, host, outcome, journal) ||
+    const bool found = FindJournal(request, store, host, outcome, journal);
+    if (found && journal.version < 3) TextOfEarlierVersion(journal, fileSystem);
+    if (!found ||
         (request.ask && !request.simulate && !Confirmed(host, journal))) {
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
@@ -294,7 +311,7 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     if (request.simulate) host.AppendLine(texts::kDemonstration, true);
     host.AppendLine(Format(texts::kUndoJournalLine, outcome.journal.c_str()), true);
     JournalTree tree(journal, *top, fileSystem.Rules());
-    Undoer undoer(fileSystem, host, tree, request.simulate);
+    Undoer undoer(fileSystem, host, tree, request.simulate, journal.version < 3);
     outcome.stopped = !undoer.UndoRecords(journal, faults, outcome.counts);
     outcome.completed = !outcome.stopped;
 

@@ -11,35 +11,9 @@
 
 #include "PosixFileSystem.h"
 #include "TempTree.h"
+#include "TimeZone.h"
 
 namespace {
-
-// Central European time, written out so that no time zone database is needed.
-constexpr char kBerlin[] = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-// The process's time zone set for a test, and put back after it.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_had) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 void SetTime(const std::string& path, time_t seconds, long nanoseconds, int flags = 0) {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};

@@ -509,11 +509,12 @@ std::string SelectedFolder(HWND dialog) {
 }
 
 // A folder dialog is confirmed once it shows the folder it was handed: Wine
-// may select it only after the dialog has come up. Waits at most five seconds.
+// may select it only after the dialog has come up, later on a busy machine.
+// Waits at most twenty seconds.
 std::string g_awaitedFolder;
 int g_waits = 0;
 void CALLBACK ConfirmWhenSelected(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-    if (SelectedFolder(dialog) != g_awaitedFolder && ++g_waits < 100) return;
+    if (SelectedFolder(dialog) != g_awaitedFolder && ++g_waits < 400) return;
     ::KillTimer(dialog, timer);
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }

@@ -166,7 +166,7 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
     FileIdentity top;
     fs.Identify("C:\\F", top);
     EXPECT_EQ(ReadText(path),
-              "KADRIX-JOURNAL\t2\n"
+              "KADRIX-JOURNAL\t3\n"
               "START\t2026-12-18 09:05:07\n"
               "PATH\tC:\\F\n"
               "TOP\t" + std::to_string(top.first) + ":0:0:0\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -132,7 +133,7 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     // The journal lies in the user's store, as text with CR LF, and its
     // identities (size, creation and last-write time) still match after the renames.
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
-    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t2\r\nSTART\t", 0), 0u);
+    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t3\r\nSTART\t", 0), 0u);
     JournalContents journal;
     ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 3u);
@@ -173,6 +174,46 @@ TEST_F(Win32UndoTest, TheUndoGivesBackNamesOfAnyCodePage) {
     EXPECT_EQ(Contents(), before);
     EXPECT_TRUE(undo.completed);
     EXPECT_EQ(undo.counts.undone, 4);
+}
+
+// A journal of an earlier version, which wrote its names in Windows-1252
+// and named a file by its size and times, is still undone.
+TEST_F(Win32UndoTest, AJournalOfAnEarlierVersionIsStillUndone) {
+    const std::string sub = "Fotos\\B\xC3\xBC" "cher";  // Bücher
+    MakeDirectory(dir / sub);
+    WriteFile(dir / sub + "\\X00001.jpg", "photo");
+    WriteFile(dir / "Fotos\\X00002.jpg", "other");
+    const auto identityText = [](const FileIdentity& identity) {
+        return std::to_string(identity.first) + ":" + std::to_string(identity.second) + ":" +
+               std::to_string(identity.third) + ":" + std::to_string(identity.fourth);
+    };
+    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(dir / "Fotos");
+    const std::unique_ptr<IDirectory> books = fileSystem.OpenDirectory(dir / sub);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(books, nullptr);
+    FileIdentity renamed;
+    ASSERT_TRUE(books->IdentifyAsEarlier("X00001.jpg", renamed));
+    EXPECT_NE(renamed.third, 0u) << "size, creation and last-write time";
+    FileIdentity changed;  // recorded before the file was written again
+    ASSERT_TRUE(top->IdentifyAsEarlier("X00002.jpg", changed));
+    changed.third -= 1;
+    MakeDirectory(state / "Kadrix");
+    MakeDirectory(state / "Kadrix\\journal");
+    WriteFile(state / "Kadrix\\journal\\2026-12-18_09-05-07.123.journal",
+              "KADRIX-JOURNAL\t2\r\nSTART\t2026-12-18 09:05:07\r\nPATH\t" + dir / "Fotos" + "\r\nTOP\t" +
+                  identityText(top->Identity()) + "\r\nRENAME\t" + identityText(changed) +
+                  "\tb.jpg\tX00002.jpg\r\nDIRECTORY\t1\t" + identityText(books->Identity()) +
+                  "\tB\xFC" "cher\r\nRENAME\t" + identityText(renamed) + "\tGr\xFC\xDF" "e.jpg\tX00001.jpg\r\n");
+
+    const UndoOutcome undo = Undo();
+    EXPECT_TRUE(undo.completed);
+    EXPECT_EQ(undo.counts.undone, 1);
+    EXPECT_EQ(undo.counts.left, 1);
+    EXPECT_EQ(ReadFile(dir / sub + "\\Gr\xC3\xBC\xC3\x9F" "e.jpg"), "photo");
+    EXPECT_EQ(ReadFile(dir / "Fotos\\X00002.jpg"), "other");
+    const auto texts = host.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\t0002 - UNDONE:  X00001.jpg -> Gr\xC3\xBC\xC3\x9F" "e.jpg"),
+              texts.end());
 }
 
 TEST_F(Win32UndoTest, AnOldNameTakenInAnyCaseIsNeverReplaced) {
