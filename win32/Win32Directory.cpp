@@ -34,10 +34,12 @@ bool Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
     return ::GetFileInformationByHandle(handle, &information) != FALSE;
 }
 
-// The entry at a literal path itself, a link or junction not followed.
-Win32Handle OpenEntry(const std::wstring& path) {
-    return Win32Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+// The entry at a literal path itself, a link or junction at its end not
+// followed unless asked.
+Win32Handle OpenEntry(const std::wstring& path, bool followLink = false) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return Win32Handle(
+        ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
 // A directory opened for listing, relative to its parent's handle.
@@ -119,7 +121,11 @@ bool Win32Directory::List(const std::function<void(const DirEntry&)>& sink) {
     for (;;) {
         if (!::GetFileInformationByHandleEx(m_handle.Get(), infoClass, buffer.data(),
                                             static_cast<DWORD>(buffer.size()))) {
-            m_listed = ::GetLastError() == ERROR_NO_MORE_FILES;
+            // A directory without even its dot entries (a drive's empty
+            // root) has nothing to give at the first call.
+            const DWORD error = ::GetLastError();
+            m_listed = error == ERROR_NO_MORE_FILES ||
+                       (infoClass == FileIdBothDirectoryRestartInfo && error == ERROR_FILE_NOT_FOUND);
             return m_listed;
         }
         infoClass = FileIdBothDirectoryInfo;
@@ -215,7 +221,9 @@ bool Win32Directory::StillAtItsPath() {
     // a drive's root keeps it.
     std::wstring path = m_literalPrefix;
     if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
-    const Win32Handle handle = OpenEntry(path);
+    // The top may be a link the user named, and was opened through it; a
+    // subdirectory was entered only as no link.
+    const Win32Handle handle = OpenEntry(path, m_isTop);
     BY_HANDLE_FILE_INFORMATION information;
     return m_known && handle.IsOpen() && Information(handle.Get(), information) &&
            information.dwVolumeSerialNumber == m_volumeSerial &&
