@@ -9,6 +9,15 @@ inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<cha
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether every byte of text is ASCII, so that it reads the same in UTF-8
+// and in every Windows code page.
+inline bool IsAsciiText(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 inline void UpperCaseAsciiInPlace(std::string& text) {
     for (char& c : text) c = UpperAscii(c);
 }

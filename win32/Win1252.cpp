@@ -13,10 +13,6 @@ std::string FromWindows1252(std::string_view bytes) {
 }
 
 std::string ToWindows1252(std::string_view utf8) {
-    // Plain ASCII, nearly every line, needs no conversion.
-    bool ascii = true;
-    for (unsigned char c : utf8) ascii = ascii && c < 0x80;
-    if (ascii) return std::string(utf8);
     std::wstring wide = Widen(utf8);
     // A character beyond the BMP is one character, one '?', not two.
     for (std::size_t i = 0; i + 1 < wide.size(); ++i) {

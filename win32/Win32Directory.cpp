@@ -11,11 +11,6 @@
 
 namespace {
 
-// Longest full path or file name, the platform path limit less its zero,
-// in UTF-16 code units. The system under Wine does not hold paths to it, so
-// it is this program's own check.
-constexpr std::size_t kLongestPath = MAX_PATH - 1;
-
 // Why a directory's files were not renamed when its path leads elsewhere now.
 constexpr char kReasonDirectoryMoved[] = "Directory gone or replaced";
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Ascii.h"
 #include "Utf16.h"
 #include "Win1252.h"
 #include "Win32Directory.h"
@@ -15,17 +16,8 @@
 
 namespace {
 
-// Longest full path, the platform path limit less its zero, in UTF-16 code
-// units; a directory is listed by its path and "\*.*", which must keep it.
-constexpr std::size_t kLongestPath = MAX_PATH - 1;
-constexpr std::size_t kListingPattern = 4;  // "\*.*"
-
-bool IsAscii(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
+// A directory is listed by its path and "\*.*", which must keep to the limit.
+constexpr std::size_t kListingPattern = 4;
 
 }  // namespace
 
@@ -72,24 +64,23 @@ std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& ident
 }
 
 std::string_view Win32FileSystem::LogText(std::string_view text, std::string& scratch) const {
-    if (IsAscii(text)) return text;
+    // Plain ASCII, nearly every line, needs no conversion.
+    if (IsAsciiText(text)) return text;
     scratch = ToWindows1252(text);
     return scratch;
 }
 
 void Win32FileSystem::FromEarlierJournalText(std::string& text) const {
-    if (IsAscii(text)) return;
+    if (IsAsciiText(text)) return;
     text = FromWindows1252(text);
 }
 
 void Win32FileSystem::NameKey(std::string_view name, std::string& key) const {
     // Names compare as NTFS compares them: each UTF-16 code unit upper-cased
     // on its own, by the invariant table ("č" is "Č", "ß" is not "SS").
-    if (IsAscii(name)) {
+    if (IsAsciiText(name)) {
         key.assign(name);
-        for (char& c : key) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
+        UpperCaseAsciiInPlace(key);
         return;
     }
     std::wstring wide = Widen(name);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <windows.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +11,11 @@
 // form of the full path, which it takes literally: a name ending in a dot
 // or a blank, or one that reads like a device ("CON.jpg"), stays that name
 // instead of being normalized into another file's.
+
+// The longest full path or file name, the platform path limit less its
+// zero, in UTF-16 code units. The system under Wine does not hold paths to
+// it, so it is this program's own check.
+inline constexpr std::size_t kLongestPath = MAX_PATH - 1;
 
 // The full path of a typed one, made absolute against the current
 // directory as the system does it, in the usual form. False when the system

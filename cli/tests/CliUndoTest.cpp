@@ -11,6 +11,7 @@
 
 #include "Characters.h"
 #include "Cli.h"
+#include "ForwardingFileSystem.h"
 #include "InProcessRun.h"
 #include "PosixFileSystem.h"
 #include "PosixJournalStore.h"
@@ -22,53 +23,42 @@ using Result = CliResult;
 
 // A directory of the real file system whose renames to one full path fail;
 // it keeps its full path, built as the walk builds it, to tell that one.
-class FailingDirectory : public IDirectory {
+class FailingDirectory : public ForwardingDirectory {
 public:
     FailingDirectory(std::unique_ptr<IDirectory> real, std::string namePrefix, const std::string& failingTarget)
-        : m_real(std::move(real)), m_namePrefix(std::move(namePrefix)), m_failingTarget(failingTarget) {}
+        : ForwardingDirectory(std::move(real)), m_namePrefix(std::move(namePrefix)), m_failingTarget(failingTarget) {}
 
-    std::string_view TopNamePrefix() const override { return m_real->TopNamePrefix(); }
-    bool List(const std::function<void(const DirEntry&)>& sink) override { return m_real->List(sink); }
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
-        std::unique_ptr<IDirectory> real = m_real->OpenSubdirectory(name);
+        std::unique_ptr<IDirectory> real = Real().OpenSubdirectory(name);
         return real != nullptr
                    ? std::make_unique<FailingDirectory>(std::move(real), m_namePrefix + name + '/', m_failingTarget)
                    : nullptr;
     }
-    bool Fits(std::string_view name) const override { return m_real->Fits(name); }
-    bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
-    std::unique_ptr<IByteSource> OpenToRead(const char* name) override { return m_real->OpenToRead(name); }
-    bool LastWrite(const char* name, WriteTime& time) override { return m_real->LastWrite(name, time); }
-    FileIdentity Identity() override { return m_real->Identity(); }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         if (m_namePrefix + to == m_failingTarget) {
             reason = "Permission denied";
             return RenameResult::Failed;
         }
-        return m_real->Rename(from, to, reason);
+        return Real().Rename(from, to, reason);
     }
 
 private:
-    std::unique_ptr<IDirectory> m_real;
     std::string m_namePrefix;
     const std::string& m_failingTarget;
 };
 
 // The real file system, where renames to one path fail while the test says so.
-class FailingFileSystem : public IFileSystem {
+class FailingFileSystem : public ForwardingFileSystem {
 public:
+    FailingFileSystem() : ForwardingFileSystem(m_real) {}
+
     std::string failingTarget;
 
-    const PathRules& Rules() const override { return m_real.Rules(); }
-    void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override {
         std::unique_ptr<IDirectory> real = m_real.OpenDirectory(path);
         if (real == nullptr) return nullptr;
         std::string namePrefix(real->TopNamePrefix());
         return std::make_unique<FailingDirectory>(std::move(real), std::move(namePrefix), failingTarget);
-    }
-    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
-        return m_real.OpenLog(path, identity);
     }
 
 private:
