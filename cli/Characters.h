@@ -9,8 +9,3 @@ inline std::size_t Utf8Length(std::string_view text) {
     for (unsigned char c : text) count += (c & 0xC0) != 0x80;
     return count;
 }
-
-// Characters in text: UTF-8 sequences, or one byte each.
-inline int CountCharacters(std::string_view text, bool utf8) {
-    return static_cast<int>(utf8 ? Utf8Length(text) : text.size());
-}

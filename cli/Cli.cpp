@@ -56,10 +56,12 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     }
 
     std::unique_ptr<Journal> journal;
-    if (platform.journals != nullptr && commandLine.journal == CommandLine::JournalTarget::File) {
-        journal = std::make_unique<Journal>(*platform.journals, commandLine.journalFile);
-    } else if (platform.journals != nullptr && commandLine.journal == CommandLine::JournalTarget::User) {
-        journal = std::make_unique<Journal>(*platform.journals);
+    if (platform.journals != nullptr) {
+        if (commandLine.journal == CommandLine::JournalTarget::File) {
+            journal = std::make_unique<Journal>(*platform.journals, commandLine.journalFile);
+        } else if (commandLine.journal == CommandLine::JournalTarget::User) {
+            journal = std::make_unique<Journal>(*platform.journals);
+        }
     }
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console);
     const RunOutcome outcome =

@@ -13,7 +13,7 @@ ConsoleHost::ConsoleHost(std::FILE* in, ITextOutput& out, ITextOutput& err, cons
       m_interrupted(console.interrupted) {
     if (console.errorColumns != nullptr && console.milliseconds != nullptr) {
         // Text is UTF-8 in both builds.
-        m_progress.emplace(err, console.errorColumns, console.milliseconds, true);
+        m_progress.emplace(err, console.errorColumns, console.milliseconds);
         m_sharedTerminal = console.outputIsTerminal;
     }
 }

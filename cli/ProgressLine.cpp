@@ -12,9 +12,8 @@ namespace {
 constexpr int kDefaultColumns = 80;
 constexpr std::string_view kEllipsis = "...";
 
-// The last count characters of text.
-std::string_view Tail(std::string_view text, int count, bool utf8) {
-    if (!utf8) return text.substr(text.size() - static_cast<std::size_t>(count));
+// The last count characters of UTF-8 text.
+std::string_view Tail(std::string_view text, int count) {
     std::size_t at = text.size();
     while (at > 0 && count > 0) {
         --at;
@@ -22,6 +21,8 @@ std::string_view Tail(std::string_view text, int count, bool utf8) {
     }
     return text.substr(at);
 }
+
+int Characters(std::string_view text) { return static_cast<int>(Utf8Length(text)); }
 
 bool IsControl(unsigned char c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
 
@@ -43,7 +44,7 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     } else {
         m_text.append(Format(clitexts::kProgress, progress.filesHandled));
     }
-    const int used = CountCharacters(std::string_view(m_text).substr(lineStart), m_utf8);
+    const int used = Characters(std::string_view(m_text).substr(lineStart));
     if (used >= limit) {
         m_text.resize(lineStart + static_cast<std::size_t>(limit));  // the counting part is ASCII
         return;
@@ -52,10 +53,10 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     std::string_view directory = progress.directory;
     const int room = limit - used;
     const std::size_t start = m_text.size();
-    if (CountCharacters(directory, m_utf8) > room) {
+    if (Characters(directory) > room) {
         if (room <= static_cast<int>(kEllipsis.size())) return;
         m_text.append(kEllipsis);
-        directory = Tail(directory, room - static_cast<int>(kEllipsis.size()), m_utf8);
+        directory = Tail(directory, room - static_cast<int>(kEllipsis.size()));
     }
     m_text.append(directory);
     // A name's control characters must not reach the terminal as commands.
@@ -70,7 +71,7 @@ void ProgressLine::Draw(const RunProgress& progress) {
     // The last column stays free: writing there wraps on some terminals.
     m_text.assign(1, '\r');
     Compose(progress, columns > 1 ? columns - 1 : 1);
-    const int width = CountCharacters(m_text, m_utf8) - 1;
+    const int width = Characters(m_text) - 1;
     if (width < m_shownColumns) m_text.append(static_cast<std::size_t>(m_shownColumns - width), ' ');
     Write();
     if (width > m_shownColumns) m_shownColumns = width;

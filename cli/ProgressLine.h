@@ -13,8 +13,8 @@ public:
 
     // columns gives the terminal's width, asked at each draw so that the line
     // follows a resized window; milliseconds is a monotonic clock.
-    ProgressLine(ITextOutput& terminal, int (*columns)(), long long (*milliseconds)(), bool utf8)
-        : m_terminal(terminal), m_columns(columns), m_milliseconds(milliseconds), m_utf8(utf8) {}
+    ProgressLine(ITextOutput& terminal, int (*columns)(), long long (*milliseconds)())
+        : m_terminal(terminal), m_columns(columns), m_milliseconds(milliseconds) {}
 
     // True when the line may be drawn now: the first time, then once the
     // interval has passed since the last draw. Reads the clock once.
@@ -35,7 +35,6 @@ private:
     ITextOutput& m_terminal;
     int (*m_columns)();
     long long (*m_milliseconds)();
-    bool m_utf8;
     bool m_drawn = false;
     long long m_lastDraw = 0;
     int m_shownColumns = 0;  // of the line on the terminal, 0 when none is

@@ -9,7 +9,6 @@ namespace {
 // Units per WriteConsoleW: older consoles refuse calls much larger than this.
 constexpr std::size_t kUnitsPerCall = 8192;
 
-bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
@@ -48,7 +47,7 @@ bool Win32ConsoleOutput::WriteOut(std::wstring_view text) {
     while (!text.empty()) {
         std::size_t units = std::min(text.size(), kUnitsPerCall);
         // A character of two units goes in one call.
-        if (units < text.size() && IsHighSurrogate(text[units - 1])) --units;
+        if (units < text.size() && IS_HIGH_SURROGATE(text[units - 1])) --units;
         DWORD written = 0;
         if (!WriteConsoleW(m_console, text.data(), static_cast<DWORD>(units), &written, nullptr) || written == 0) {
             m_error = EIO;

@@ -12,6 +12,7 @@
 #include "Win32ConsoleOutput.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
+#include "Win32Path.h"
 
 // Text is UTF-8 inside. The arguments come in UTF-16 and are narrowed; a
 // console is written in UTF-16 (Win32ConsoleOutput), a pipe or a file gets
@@ -30,15 +31,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 }
 
 std::string AbsolutePath(const std::string& directory) {
-    const std::wstring path = Widen(directory);
-    // The size with the terminating zero, then the length without it.
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return directory;
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return directory;
-    full.resize(length);
-    return Narrow(full);
+    std::wstring full;
+    return FullPathOf(directory, full) ? Narrow(full) : directory;
 }
 
 int ErrorColumns() {

@@ -4,7 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "Utf16.h"
 #include "WinApp.h"
 
 namespace {
@@ -180,8 +179,7 @@ void CDialog::ReportFailure(HWND hWnd, const char* what) noexcept {
         if (dialog != nullptr) {
             dialog->ShowMessageBox(text, dialog->FailureBoxTitle(), MB_OK | MB_ICONEXCLAMATION);
         } else {
-            ::MessageBoxW(::IsWindow(hWnd) ? hWnd : nullptr, Widen(text).c_str(), Widen(AfxGetAppName()).c_str(),
-                          MB_OK | MB_ICONEXCLAMATION);
+            MessageBoxString(::IsWindow(hWnd) ? hWnd : nullptr, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
         }
     } catch (...) {
         // A report that fails in its turn is given up; the dialog goes on.

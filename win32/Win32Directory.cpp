@@ -73,36 +73,29 @@ WriteTime WriteTimeOf(const FILETIME& written) {
 
 }  // namespace
 
-Win32Directory::Win32Directory(Win32Handle handle, std::string displayPrefix, std::wstring literalPrefix, bool isTop)
+Win32Directory::Win32Directory(Win32Handle handle, const BY_HANDLE_FILE_INFORMATION& information,
+                               std::string topPrefix, std::wstring literalPrefix, std::size_t prefixUnits)
     : m_handle(std::move(handle)),
-      m_displayPrefix(std::move(displayPrefix)),
+      m_topPrefix(std::move(topPrefix)),
       m_literalPrefix(std::move(literalPrefix)),
-      m_isTop(isTop),
-      m_prefixUnits(Utf16Length(m_displayPrefix)) {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (Information(m_handle.Get(), information)) {
-        m_volumeSerial = information.dwVolumeSerialNumber;
-        m_fileId = Join(information.nFileIndexHigh, information.nFileIndexLow);
-        m_known = true;
-    }
-}
+      m_prefixUnits(prefixUnits),
+      m_volumeSerial(information.dwVolumeSerialNumber),
+      m_fileId(Join(information.nFileIndexHigh, information.nFileIndexLow)) {}
 
-std::unique_ptr<Win32Directory> Win32Directory::OpenTop(const std::wstring& literalPath, std::string displayPrefix,
-                                                        std::wstring literalPrefix) {
-    Win32Handle handle(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
+std::unique_ptr<Win32Directory> Win32Directory::OpenTop(std::string topPrefix, std::wstring literalPrefix) {
+    Win32Handle handle(::CreateFileW(literalPrefix.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
     if (!handle.IsOpen() || !Information(handle.Get(), information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return nullptr;
     }
-    return std::make_unique<Win32Directory>(std::move(handle), std::move(displayPrefix), std::move(literalPrefix),
-                                            true);
+    const std::size_t prefixUnits = Utf16Length(topPrefix);
+    return std::make_unique<Win32Directory>(std::move(handle), information, std::move(topPrefix),
+                                            std::move(literalPrefix), prefixUnits);
 }
 
-std::string_view Win32Directory::TopNamePrefix() const {
-    return m_isTop ? std::string_view(m_displayPrefix) : std::string_view();
-}
+std::string_view Win32Directory::TopNamePrefix() const { return m_topPrefix; }
 
 bool Win32Directory::List(const std::function<void(const DirEntry&)>& sink) {
     // 64 KB holds some hundreds of entries a call, and no more is asked of
@@ -169,17 +162,17 @@ std::unique_ptr<IDirectory> Win32Directory::OpenSubdirectory(const std::string& 
                       Join(information.nFileIndexHigh, information.nFileIndexLow) != listedId))) {
         return nullptr;
     }
-    return std::make_unique<Win32Directory>(std::move(handle), m_displayPrefix + name + '\\',
-                                            m_literalPrefix + wideName + L'\\', false);
+    return std::make_unique<Win32Directory>(std::move(handle), information, std::string(),
+                                            m_literalPrefix + wideName + L'\\', m_prefixUnits + wideName.size() + 1);
 }
 
 bool Win32Directory::Fits(std::string_view name) const { return m_prefixUnits + Utf16Length(name) <= kLongestPath; }
 
-std::wstring Win32Directory::LiteralPathOf(const char* name) const { return m_literalPrefix + Widen(name); }
+std::wstring Win32Directory::PathIn(const char* name) const { return m_literalPrefix + Widen(name); }
 
 bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
     if (!IsPlainName(name)) return false;
-    const Win32Handle handle = OpenEntry(LiteralPathOf(name));
+    const Win32Handle handle = OpenEntry(PathIn(name));
     BY_HANDLE_FILE_INFORMATION information;
     if (!handle.IsOpen() || !Information(handle.Get(), information)) return false;
     identity = IdentityOf(information.dwVolumeSerialNumber, Join(information.nFileIndexHigh, information.nFileIndexLow));
@@ -189,24 +182,24 @@ bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
 bool Win32Directory::IdentifyAsEarlier(const char* name, FileIdentity& identity) {
     if (!IsPlainName(name)) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(LiteralPathOf(name).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!::GetFileAttributesExW(PathIn(name).c_str(), GetFileExInfoStandard, &data)) return false;
     identity = {Join(data.nFileSizeHigh, data.nFileSizeLow),
                 Join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime),
                 Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime), 0};
     return true;
 }
 
-FileIdentity Win32Directory::Identity() { return m_known ? IdentityOf(m_volumeSerial, m_fileId) : FileIdentity{}; }
+FileIdentity Win32Directory::Identity() { return IdentityOf(m_volumeSerial, m_fileId); }
 
 std::unique_ptr<IByteSource> Win32Directory::OpenToRead(const char* name) {
     if (!IsPlainName(name)) return nullptr;
-    return Win32ReadFile::Open(LiteralPathOf(name));
+    return Win32ReadFile::Open(PathIn(name));
 }
 
 bool Win32Directory::LastWrite(const char* name, WriteTime& time) {
     if (!IsPlainName(name)) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(LiteralPathOf(name).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!::GetFileAttributesExW(PathIn(name).c_str(), GetFileExInfoStandard, &data)) return false;
     time = WriteTimeOf(data.ftLastWriteTime);
     return true;
 }
@@ -218,9 +211,9 @@ bool Win32Directory::StillAtItsPath() {
     if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
     // The top may be a link the user named, and was opened through it; a
     // subdirectory was entered only as no link.
-    const Win32Handle handle = OpenEntry(path, m_isTop);
+    const Win32Handle handle = OpenEntry(path, !m_topPrefix.empty());
     BY_HANDLE_FILE_INFORMATION information;
-    return m_known && handle.IsOpen() && Information(handle.Get(), information) &&
+    return handle.IsOpen() && Information(handle.Get(), information) &&
            information.dwVolumeSerialNumber == m_volumeSerial &&
            Join(information.nFileIndexHigh, information.nFileIndexLow) == m_fileId;
 }
@@ -239,7 +232,7 @@ RenameResult Win32Directory::Rename(const char* from, const char* to, std::strin
     }
     // Without MOVEFILE_REPLACE_EXISTING an existing target, whatever its
     // case, is refused.
-    if (::MoveFileExW(LiteralPathOf(from).c_str(), LiteralPathOf(to).c_str(), 0)) return RenameResult::Done;
+    if (::MoveFileExW(PathIn(from).c_str(), PathIn(to).c_str(), 0)) return RenameResult::Done;
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return RenameResult::TargetExists;
     reason = SystemMessage(error);

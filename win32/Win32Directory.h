@@ -13,20 +13,23 @@
 // A directory held by a handle: listed through it, so that each entry comes
 // with its file id, and its subdirectories opened relative to it, entered
 // only when each is the directory its listing gave (same file id, no
-// reparse point; unlisted, no reparse point by its attributes). Renames, lookups and reads go by full path in the literal
-// "\\?\" form, since a rename through a handle goes by the path the file was
+// reparse point; unlisted, no reparse point by its attributes). Renames,
+// lookups and reads go by full path in the literal "\\?\" form, since a rename through a handle goes by the path the file was
 // opened by anyway; before its first rename the directory checks that its
 // path still leads to the directory it holds.
 class Win32Directory : public IDirectory {
 public:
-    // displayPrefix: the directory's full path in the usual form and one
-    // backslash, as the user reads it; literalPrefix: the same in the
-    // literal form. isTop: the run's top, whose prefix is the engine's.
-    Win32Directory(Win32Handle handle, std::string displayPrefix, std::wstring literalPrefix, bool isTop);
+    // information: the handle's. literalPrefix: the directory's full path
+    // in the literal form and one backslash; prefixUnits: the UTF-16 length
+    // of the same in the usual form, as the user reads it. topPrefix: that
+    // usual form, for the run's top only (whose prefix is the engine's);
+    // empty below it.
+    Win32Directory(Win32Handle handle, const BY_HANDLE_FILE_INFORMATION& information, std::string topPrefix,
+                   std::wstring literalPrefix, std::size_t prefixUnits);
 
-    // The directory at a full path in the literal form; null when there is none.
-    static std::unique_ptr<Win32Directory> OpenTop(const std::wstring& literalPath, std::string displayPrefix,
-                                                   std::wstring literalPrefix);
+    // The directory at a full path; null when there is none. The prefixes
+    // as above.
+    static std::unique_ptr<Win32Directory> OpenTop(std::string topPrefix, std::wstring literalPrefix);
 
     std::string_view TopNamePrefix() const override;
     bool List(const std::function<void(const DirEntry&)>& sink) override;
@@ -43,17 +46,15 @@ public:
     RenameResult Rename(const char* from, const char* to, std::string& reason) override;
 
 private:
-    std::wstring LiteralPathOf(const char* name) const;
+    std::wstring PathIn(const char* name) const;
     bool StillAtItsPath();
 
     Win32Handle m_handle;
-    std::string m_displayPrefix;
+    std::string m_topPrefix;
     std::wstring m_literalPrefix;
-    bool m_isTop;
-    std::size_t m_prefixUnits;  // of the display prefix, in UTF-16 code units
-    std::uint32_t m_volumeSerial = 0;
-    std::uint64_t m_fileId = 0;
-    bool m_known = false;         // volume serial and file id read
+    std::size_t m_prefixUnits;
+    std::uint32_t m_volumeSerial;
+    std::uint64_t m_fileId;
     bool m_pathChecked = false;   // the path led to this directory before the first rename
     bool m_listed = false;  // listed in full: its subdirectories are known
     // The subdirectories of the last listing: name to file id.

@@ -12,6 +12,7 @@
 #include "Utf16.h"
 #include "Win1252.h"
 #include "Win32Directory.h"
+#include "Win32Handle.h"
 #include "Win32Path.h"
 
 namespace {
@@ -31,8 +32,7 @@ std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& pa
     // The full path may keep a doubled separator, as after a UNC share's name.
     while (!full.empty() && full.back() == L'\\') full.pop_back();
     if (full.empty() || full.size() + kListingPattern > kLongestPath) return nullptr;
-    const std::wstring literalPrefix = LiteralPathOf(full) + L'\\';
-    return Win32Directory::OpenTop(literalPrefix, Narrow(full) + '\\', literalPrefix);
+    return Win32Directory::OpenTop(Narrow(full) + '\\', LiteralPathOf(full) + L'\\');
 }
 
 std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
@@ -41,19 +41,13 @@ std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& ident
     // Shared for reading and writing as the runtime's fopen shares, not for
     // deleting: an open log cannot be renamed, so its identity is not needed
     // to spare it.
-    HANDLE handle = ::CreateFileW(literal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    Win32Handle handle(::CreateFileW(literal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a device or a pipe would take the log elsewhere, or block.
-    if (::GetFileType(handle) != FILE_TYPE_DISK) {
-        ::CloseHandle(handle);
-        return nullptr;
-    }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_TEXT);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        return nullptr;
-    }
+    if (!handle.IsOpen() || ::GetFileType(handle.Get()) != FILE_TYPE_DISK) return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_APPEND | _O_TEXT);
+    if (fd < 0) return nullptr;
+    handle.Release();  // the descriptor owns it now
     std::FILE* log = _fdopen(fd, "a");
     if (log == nullptr) {
         _close(fd);

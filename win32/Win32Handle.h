@@ -22,6 +22,12 @@ public:
 
     HANDLE Get() const { return m_handle; }
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    // Gives the handle up without closing it.
+    HANDLE Release() {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
     void Reset() {
         if (IsOpen()) ::CloseHandle(m_handle);
         m_handle = INVALID_HANDLE_VALUE;

@@ -20,9 +20,12 @@ void CWnd::SetRedraw(BOOL bRedraw) {
     if (bRedraw) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+int MessageBoxString(HWND owner, const std::string& text, const char* caption, UINT type) {
+    return ::MessageBoxW(owner, Widen(text).c_str(), caption != nullptr ? Widen(caption).c_str() : nullptr, type);
+}
+
 int CWnd::ShowMessageBox(const char* text, const char* caption, UINT type) {
-    return ::MessageBoxW(m_hWnd, Widen(text != nullptr ? text : "").c_str(),
-                         caption != nullptr ? Widen(caption).c_str() : nullptr, type);
+    return MessageBoxString(m_hWnd, text != nullptr ? text : "", caption, type);
 }
 
 RECT WorkAreaOf(HWND hWnd) {

@@ -13,6 +13,8 @@
 // The text of a window or control, whatever its length.
 std::string GetWindowTextString(HWND hWnd);
 void SetWindowTextString(HWND hWnd, const std::string& text);
+// A message box of UTF-8 texts; caption null: the system's default.
+int MessageBoxString(HWND owner, const std::string& text, const char* caption, UINT type);
 
 // A window handle with the few operations the dialogs use on it.
 class CWnd : public CCmdTarget {

@@ -14,6 +14,7 @@
 
 #include "Utf16.h"
 #include "WinApp.h"
+#include "Wnd.h"
 
 namespace {
 
@@ -131,11 +132,10 @@ BOOL CXelWndTool::GetFileSelection(SelectionBuffer& buffer, HWND owner, const ch
 BOOL StoreSelection(SelectionBuffer& buffer, HWND owner, const std::string& choice) {
     if (choice.empty()) return FALSE;
     // Counted as the system counts a path: in UTF-16 code units.
-    if (Utf16Length(choice) > MAX_PATH - 1) {
+    if (Utf16Length(choice) > kLongestPath) {
         char intro[96];
-        std::snprintf(intro, sizeof intro, kTooLong, MAX_PATH - 1);
-        const std::wstring message = Widen(intro + choice);
-        ::MessageBoxW(owner, message.c_str(), Widen(AfxGetAppName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        std::snprintf(intro, sizeof intro, kTooLong, static_cast<int>(kLongestPath));
+        MessageBoxString(owner, intro + choice, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     // A UTF-16 code unit takes at most three bytes in UTF-8: it fits.

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <string>
 
+#include "Win32Path.h"
+
 // Where a selection puts its choice: a path of at most MAX_PATH - 1 UTF-16
 // code units, in UTF-8 (at most three bytes for each unit), and its zero.
-constexpr std::size_t kSelectionBufferSize = 3 * (MAX_PATH - 1) + 1;
+constexpr std::size_t kSelectionBufferSize = 3 * kLongestPath + 1;
 using SelectionBuffer = char[kSelectionBufferSize];
 
 // The folder and file selection dialogs, in their Unicode forms. Every

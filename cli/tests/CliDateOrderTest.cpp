@@ -210,7 +210,7 @@ TEST(CliOrderProgress, TheProgressLineShowsTheReadingOfDates) {
     TempTree tree;
     std::FILE* file = std::fopen(tree.Path("terminal").c_str(), "w");
     FileOutput terminal(file);
-    ProgressLine line(terminal, EightyColumns, FakeNow, true);
+    ProgressLine line(terminal, EightyColumns, FakeNow);
     RunProgress progress{7, "/home/u/Urlaub"};
     progress.datesRead = 3;
     progress.datesTotal = 1200;

@@ -4,8 +4,6 @@
 # control sequences and exits with the command's status.
 # Usage: on-terminal.sh COMMAND [ARG]...
 set -uo pipefail
-# Wine converts Unix names and arguments by the locale's character set.
-export LC_ALL=C.UTF-8
 command -v script >/dev/null || { echo "on-terminal.sh: 'script' is missing" >&2; exit 1; }
 printf -v line '%q ' "$@"
 script -qec "$line" /dev/null </dev/null | sed -e $'s/\e\\[1C/ /g' -e $'s/\e\\[[?0-9;]*[A-Za-z]//g'

@@ -5,8 +5,6 @@
 # Usage: wine-run-cli.sh WINE-RUN PREFIX KADRIX-CLI.EXE WORKDIR
 set -uo pipefail
 runner=$1 prefix=$2 exe=$3 work=$4
-# Wine converts Unix names and arguments by the locale's character set.
-export LC_ALL=C.UTF-8
 
 rm -rf "$work"
 mkdir -p "$work/Urlaub/sub"

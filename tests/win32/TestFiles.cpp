@@ -11,13 +11,10 @@
 
 namespace {
 
-// Test paths are short and plain: the wide form of the UTF-8 text will do.
-std::wstring W(const std::string& path) { return Widen(path); }
-
 template <typename Visit>
 void ForEachEntry(const std::string& directory, Visit visit) {
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(W(directory + "\\*").c_str(), &found);
+    HANDLE find = FindFirstFileW(Widen(directory + "\\*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         const std::string name = Narrow(found.cFileName);
@@ -37,7 +34,7 @@ TempDirectory::TempDirectory() {
     while (!base.empty() && base.back() == '\\') base.pop_back();
     for (;;) {
         m_path = base + "\\kadrix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
-        if (CreateDirectoryW(W(m_path).c_str(), nullptr)) break;
+        if (CreateDirectoryW(Widen(m_path).c_str(), nullptr)) break;
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
             ADD_FAILURE() << "cannot create " << m_path;
             break;
@@ -58,11 +55,11 @@ std::string UnixNamesDirectory() {
 }
 
 void MakeDirectory(const std::string& path) {
-    if (!CreateDirectoryW(W(path).c_str(), nullptr)) ADD_FAILURE() << "cannot create directory " << path;
+    if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) ADD_FAILURE() << "cannot create directory " << path;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-    std::FILE* file = _wfopen(W(path).c_str(), L"wb");
+    std::FILE* file = _wfopen(Widen(path).c_str(), L"wb");
     if (file == nullptr) {
         ADD_FAILURE() << "cannot create file " << path;
         return;
@@ -73,7 +70,7 @@ void WriteFile(const std::string& path, const std::string& content) {
 
 std::string ReadFile(const std::string& path) {
     std::string content;
-    std::FILE* file = _wfopen(W(path).c_str(), L"rb");
+    std::FILE* file = _wfopen(Widen(path).c_str(), L"rb");
     if (file == nullptr) {
         ADD_FAILURE() << "cannot read file " << path;
         return content;
@@ -100,14 +97,14 @@ void RemoveTree(const std::string& path) {
     ForEachEntry(path, [&](const std::string& name, DWORD attributes) {
         const std::string child = path + "\\" + name;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            SetFileAttributesW(W(child).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(W(child).c_str());
+            SetFileAttributesW(Widen(child).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(Widen(child).c_str());
         } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            RemoveDirectoryW(W(child).c_str());
+            RemoveDirectoryW(Widen(child).c_str());
         } else {
             RemoveTree(child);
         }
     });
-    SetFileAttributesW(W(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryW(W(path).c_str());
+    SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(Widen(path).c_str());
 }

@@ -1,5 +1,7 @@
 #include "Win32Clock.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -30,6 +32,25 @@ TEST(Win32ClockTest, GivesTheLocalTimeOfTheRuntime) {
     const std::time_t after = std::time(nullptr);
     EXPECT_LE(Fields(FromRuntime(before)), Fields(now));
     EXPECT_LE(Fields(now), Fields(FromRuntime(after)));
+}
+
+TEST(Win32Clock, GivesTheMillisecond) {
+    Win32Clock clock;
+    const auto millisecondsOfDay = [](const LocalTime& t) {
+        return ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+    };
+    const LocalTime before = clock.Now();
+    ::Sleep(50);
+    const LocalTime after = clock.Now();
+    for (const LocalTime& t : {before, after}) {
+        EXPECT_GE(t.millisecond, 0);
+        EXPECT_LE(t.millisecond, 999);
+    }
+    // Unless midnight came between them; the system's tick may round by a little.
+    if (after.day == before.day) {
+        EXPECT_GE(millisecondsOfDay(after) - millisecondsOfDay(before), 30);
+        EXPECT_LT(millisecondsOfDay(after) - millisecondsOfDay(before), 5000);
+    }
 }
 
 }  // namespace

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "Win32Clock.h"
 #include "Win32JournalStore.h"
 
 // The journal's files on Windows: what they open, what they lock, what they
-// tell; and the clock that names them.
+// tell.
 namespace {
 
 // Whether a writer's lock holds the file, asked through a handle of its own.
@@ -121,25 +120,6 @@ TEST(Win32JournalFile, AWriterLocksItsJournalForAsLongAsItIsOpen) {
     ASSERT_TRUE(reader->Close());
     EXPECT_TRUE(store.RemovePath(path));
     EXPECT_TRUE(store.Names().empty());
-}
-
-TEST(Win32Clock, GivesTheMillisecond) {
-    Win32Clock clock;
-    const auto millisecondsOfDay = [](const LocalTime& t) {
-        return ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
-    };
-    const LocalTime before = clock.Now();
-    ::Sleep(50);
-    const LocalTime after = clock.Now();
-    for (const LocalTime& t : {before, after}) {
-        EXPECT_GE(t.millisecond, 0);
-        EXPECT_LE(t.millisecond, 999);
-    }
-    // Unless midnight came between them; the system's tick may round by a little.
-    if (after.day == before.day) {
-        EXPECT_GE(millisecondsOfDay(after) - millisecondsOfDay(before), 30);
-        EXPECT_LT(millisecondsOfDay(after) - millisecondsOfDay(before), 5000);
-    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "EnvironmentScope.h"
 #include "Journal.h"
+#include "JournalFormat.h"
 #include "JournalReader.h"
 #include "JournaledRun.h"
 #include "Run.h"
@@ -184,8 +185,9 @@ TEST_F(Win32UndoTest, AJournalOfAnEarlierVersionIsStillUndone) {
     WriteFile(dir / sub + "\\X00001.jpg", "photo");
     WriteFile(dir / "Fotos\\X00002.jpg", "other");
     const auto identityText = [](const FileIdentity& identity) {
-        return std::to_string(identity.first) + ":" + std::to_string(identity.second) + ":" +
-               std::to_string(identity.third) + ":" + std::to_string(identity.fourth);
+        std::string text;
+        journal_format::AppendIdentity(text, identity);
+        return text;
     };
     const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(dir / "Fotos");
     const std::unique_ptr<IDirectory> books = fileSystem.OpenDirectory(dir / sub);
