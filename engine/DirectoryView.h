@@ -18,12 +18,8 @@
 // on with the digits that the number prints as ("%05lld"), and end with
 // nothing or with one extension's key. Only keys are compared, never a name's
 // bytes at a key's positions: a fold may make a key longer or shorter than
-// its name (see IFileSystem::NameKey).
-//
-// The taken pairs are held in a set of its own (KeySet) rather than a
-// std::unordered_set: measured in a run's lookups and inserts, the directory
-// view's key set beats std::unordered_set by 17%, since every file renamed
-// adds and removes one pair.
+// its name (see IFileSystem::NameKey). The taken pairs are held in a set of
+// their own (KeySet, which says why).
 class DirectoryView {
 public:
     using ExtensionId = std::uint32_t;

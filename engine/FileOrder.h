@@ -45,8 +45,3 @@ public:
     virtual bool Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) = 0;
 };
 
-// The platform's listing order, as it delivered the files.
-class ListingOrder final : public IFileOrder {
-public:
-    bool Order(IDirectory&, FileList&, IRunHost&, const RunProgress&) override { return true; }
-};

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "Ascii.h"
+
 // The engine's one reader of decimal numbers, on std::from_chars.
 
 // The whole text as one decimal number in the range of T: digits only, with a
@@ -34,7 +36,7 @@ inline SignedDecimal ReadSignedDecimal(std::string_view text) {
     const bool negative = hasSign && text[0] == '-';
     result.end = hasSign ? 1 : 0;
     // from_chars takes no '+', and after a sign of ours it must not find one of its own.
-    if (result.end == text.size() || text[result.end] < '0' || text[result.end] > '9') return result;
+    if (result.end == text.size() || !IsAsciiDigit(text[result.end])) return result;
     const char* digits = text.data() + result.end;
     const std::from_chars_result read =
         std::from_chars(negative ? digits - 1 : digits, text.data() + text.size(), result.value);
@@ -48,6 +50,15 @@ inline SignedDecimal ReadSignedDecimal(std::string_view text) {
     return result;
 }
 
+// An int written out whole: an optional sign and at least one digit,
+// nothing else, within the range of int.
+inline bool ReadSignedInt(std::string_view text, int& value) {
+    const SignedDecimal number = ReadSignedDecimal(text);
+    if (number.digits == 0 || number.end != text.size() || number.saturated) return false;
+    value = number.value;
+    return true;
+}
+
 // An int as a person types it into a field: blanks (spaces, tabs), an
 // optional sign, at least one digit, blanks; nothing else, and within the
 // range of int.
@@ -55,10 +66,17 @@ inline bool ReadPaddedInt(std::string_view text, int& value) {
     constexpr std::string_view kBlanks = " \t";
     const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return false;
-    text.remove_prefix(first);
-    const SignedDecimal number = ReadSignedDecimal(text);
-    if (number.digits == 0 || number.saturated) return false;
-    if (text.find_first_not_of(kBlanks, number.end) != std::string_view::npos) return false;
-    value = number.value;
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return ReadSignedInt(text.substr(first, last - first + 1), value);
+}
+
+// Whether text begins as layout is laid out: '0' for any digit, every other
+// character as it stands.
+inline bool BeginsWithDigitLayout(std::string_view text, std::string_view layout) {
+    if (text.size() < layout.size()) return false;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const bool digit = IsAsciiDigit(text[i]);
+        if ((layout[i] == '0') != digit || (!digit && text[i] != layout[i])) return false;
+    }
     return true;
 }

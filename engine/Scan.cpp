@@ -48,8 +48,6 @@ struct Attempt {
     std::string reason;  // on Failed, why, in the system's words
 };
 
-ListingOrder listingOrder;
-
 // Renames planned together: their journal records go out in one write before
 // the first of them is made.
 constexpr std::size_t kBatchSize = 512;
@@ -79,7 +77,6 @@ public:
     int RenumberFiles(long long& counter, ScanTotals& totals);
 
     std::size_t FileCount() const { return m_list.files.size(); }
-    const std::vector<Subdirectory>& Subdirectories() const { return m_subdirectories; }
     std::vector<Subdirectory> TakeSubdirectories() { return std::move(m_subdirectories); }
 
 private:
@@ -503,17 +500,15 @@ bool ScanOne(ScanEnvironment& env, IDirectory* directory, const std::string& pat
     // Only now, so that an order that reads the files reads none the user said
     // No to. A stop meanwhile leaves every file of the directory as it is, as
     // a stop before its first file would.
-    if (!scan->OrderFiles(env.order != nullptr ? *env.order : listingOrder, totals.filesHandled)) {
-        totals.stopped = true;
-    }
+    if (env.order != nullptr && !scan->OrderFiles(*env.order, totals.filesHandled)) totals.stopped = true;
     if (env.journal != nullptr) env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(counter);
     env.host.ShowProgress({totals.filesHandled, path});
     const int renamed = scan->RenumberFiles(counter, totals);
     totals.renamableFiles += static_cast<int>(scan->FileCount());
     totals.renamedFiles += renamed;
-    totals.examinedPaths += static_cast<int>(scan->Subdirectories().size());
     subdirectories = scan->TakeSubdirectories();
+    totals.examinedPaths += static_cast<int>(subdirectories.size());
     return true;
 }
 

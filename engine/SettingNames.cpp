@@ -6,10 +6,9 @@ namespace {
 
 // Plain decimal digits with an optional sign, nothing else, in range.
 bool ReadNumber(std::string_view text, int low, int high, int& number) {
-    const SignedDecimal read = ReadSignedDecimal(text);
-    if (read.digits == 0 || read.end != text.size() || read.saturated) return false;
-    if (read.value < low || read.value > high) return false;
-    number = read.value;
+    int value = 0;
+    if (!ReadSignedInt(text, value) || value < low || value > high) return false;
+    number = value;
     return true;
 }
 

@@ -77,7 +77,6 @@ std::vector<std::string> PosixJournalStore::Names() {
     return names;
 }
 
-bool PosixJournalStore::Remove(const std::string& name) { return RemovePath(PathOf(name)); }
 
 bool PosixJournalStore::RemovePath(const std::string& path) { return unlink(path.c_str()) == 0; }
 

@@ -18,7 +18,6 @@ public:
     std::unique_ptr<IJournalFile> Create(const std::string& name, std::string& fullPath, bool& taken) override;
     std::vector<std::string> Names() override;
     std::string PathOf(const std::string& name) const override;
-    bool Remove(const std::string& name) override;
     bool RemovePath(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;

@@ -79,7 +79,6 @@ std::vector<std::string> Win32JournalStore::Names() {
     return names;
 }
 
-bool Win32JournalStore::Remove(const std::string& name) { return RemovePath(PathOf(name)); }
 
 bool Win32JournalStore::RemovePath(const std::string& path) { return ::DeleteFileW(LiteralPathOfTyped(path).c_str()) != FALSE; }
 

@@ -136,11 +136,7 @@ void AppendTime(std::string& out, const LocalTime& t) {
 bool ParseTime(std::string_view text, LocalTime& t) {
     // Exactly the layout AppendTime writes.
     constexpr std::string_view kLayout = "0000-00-00 00:00:00";
-    if (text.size() != kLayout.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if ((kLayout[i] == '0') != digit || (!digit && text[i] != kLayout[i])) return false;
-    }
+    if (text.size() != kLayout.size() || !BeginsWithDigitLayout(text, kLayout)) return false;
     return ParseField(text.substr(0, 4), t.year) && ParseField(text.substr(5, 2), t.month) &&
            ParseField(text.substr(8, 2), t.day) && ParseField(text.substr(11, 2), t.hour) &&
            ParseField(text.substr(14, 2), t.minute) && ParseField(text.substr(17, 2), t.second);

@@ -12,16 +12,6 @@ constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kSecondLayout = "0000-00-00_00-00-00";
 constexpr std::string_view kMillisecondLayout = ".000";
 
-// Whether text is laid out as layout says: '0' for a digit, anything else as it stands.
-bool Matches(std::string_view text, std::string_view layout) {
-    if (text.size() < layout.size()) return false;
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if ((layout[i] == '0') != digit || (!digit && text[i] != layout[i])) return false;
-    }
-    return true;
-}
-
 // Whether name is one JournalFileName makes or made before it wrote
 // milliseconds, and which.
 bool ReadJournalName(const std::string& name, JournalName& parsed) {
@@ -31,10 +21,10 @@ bool ReadJournalName(const std::string& name, JournalName& parsed) {
         return false;
     }
     text.remove_suffix(kExtension.size());
-    if (!Matches(text, kSecondLayout)) return false;
+    if (!BeginsWithDigitLayout(text, kSecondLayout)) return false;
     std::string time(text.substr(0, kSecondLayout.size()));
     std::string_view rest = text.substr(kSecondLayout.size());
-    if (Matches(rest, kMillisecondLayout)) {
+    if (BeginsWithDigitLayout(rest, kMillisecondLayout)) {
         time.append(rest.substr(0, kMillisecondLayout.size()));
         rest.remove_prefix(kMillisecondLayout.size());
     } else {

@@ -81,7 +81,6 @@ void ReadLine(std::string_view line, JournalContents& contents) {
         jf::Unescape(fields.at[1], contents.topDirectory);
     } else if (tag == jf::kTop && fields.count >= 2) {
         jf::ParseIdentity(fields.at[1], contents.topIdentity);
-        contents.directories.front().identity = contents.topIdentity;
     } else if (tag == jf::kEnd) {
         contents.ended = true;
         CountField(fields, "renamed", contents.renamedFiles);

@@ -59,10 +59,11 @@ public:
     // The names of the files in the directory, in no particular order.
     virtual std::vector<std::string> Names() = 0;
     virtual std::string PathOf(const std::string& name) const = 0;
-    virtual bool Remove(const std::string& name) = 0;
     // Removes a journal by its full path, as Create set it or as given. The
     // file must be closed first: Windows removes no open journal.
     virtual bool RemovePath(const std::string& path) = 0;
+    // The same by its name in the directory.
+    bool Remove(const std::string& name) { return RemovePath(PathOf(name)); }
 
     // A journal by its full path: for reading, for appending, or written
     // anew. Null when it cannot be opened. Written anew is only a new file,

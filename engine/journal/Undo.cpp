@@ -165,6 +165,8 @@ private:
     std::size_t m_directory = 0;  // of the records reported last
     std::string m_directoryShown;
     std::string m_line;
+    std::string m_newScratch;  // for the names as shown
+    std::string m_oldScratch;
 };
 
 bool Undoer::UndoRecords(const JournalContents& journal, const std::vector<RecordFault>& faults,
@@ -203,8 +205,8 @@ void Undoer::Report(const JournalContents& journal, long long number, Verdict ve
         m_host.AppendLine(Format(texts::kHeaderPath, m_directoryShown.c_str()), true);
         m_host.AppendLine("", true);
     }
-    const std::string newShown = Displayed(placed ? record.newName : record.newPath, m_rules);
-    const std::string oldShown = Displayed(placed ? record.oldName : record.oldPath, m_rules);
+    const std::string_view newShown = ForDisplay(placed ? record.newName : record.newPath, m_rules, m_newScratch);
+    const std::string_view oldShown = ForDisplay(placed ? record.oldName : record.oldPath, m_rules, m_oldScratch);
     FormatRecordLine(m_line, verdict, number, newShown, oldShown);
     m_host.AppendLine(m_line, true);
     if (!refused && !reason.empty()) m_host.ExplainError(m_directoryShown, newShown, oldShown, reason);

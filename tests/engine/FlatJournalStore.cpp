@@ -26,11 +26,6 @@ std::unique_ptr<IJournalFile> FlatJournalStore::Create(const std::string& name, 
     return file;
 }
 
-bool FlatJournalStore::Remove(const std::string& name) {
-    if (m_names.erase(name) == 0) return false;
-    return std::remove(PathOf(name).c_str()) == 0;
-}
-
 bool FlatJournalStore::RemovePath(const std::string& path) {
     if (path.compare(0, m_base.size(), m_base) == 0) m_names.erase(path.substr(m_base.size()));
     return std::remove(path.c_str()) == 0;

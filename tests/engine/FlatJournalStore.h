@@ -32,7 +32,6 @@ public:
     std::unique_ptr<IJournalFile> Create(const std::string& name, std::string& fullPath, bool& taken) override;
     std::vector<std::string> Names() override { return {m_names.begin(), m_names.end()}; }
     std::string PathOf(const std::string& name) const override { return m_base + name; }
-    bool Remove(const std::string& name) override;
     bool RemovePath(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;

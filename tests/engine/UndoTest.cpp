@@ -360,14 +360,6 @@ protected:
         all.insert(out.begin(), out.end());
         return all;
     }
-
-    Names RecordLines() const {
-        Names lines;
-        for (const std::string& text : host.Texts()) {
-            if (!text.empty() && text[0] == '\t') lines.push_back(text);
-        }
-        return lines;
-    }
 };
 
 TEST_F(CraftedJournalTest, ARecordOnlyUndoesWhatARunCouldHaveDone) {
@@ -384,7 +376,7 @@ TEST_F(CraftedJournalTest, ARecordOnlyUndoesWhatARunCouldHaveDone) {
            "RENAME\t" + Id("C:\\F\\sub\\X00001.jpg") + "\te.jpg\tX00001.jpg"});
     const UndoOutcome outcome = Undo();
 
-    EXPECT_EQ(RecordLines(), (Names{"\t0007 - UNDONE:  X00001.jpg -> e.jpg",
+    EXPECT_EQ(ResultLines(), (Names{"\t0007 - UNDONE:  X00001.jpg -> e.jpg",
                                     "\t0006 - ERROR:  X00004.jpg -> d.jpg",
                                     "\t0005 - REFUSED:  X00003.jpg -> c.gif (not a rename a run makes)",
                                     "\t0004 - REFUSED:  a.jpg -> b.jpg (not a rename a run makes)",
@@ -410,7 +402,7 @@ TEST_F(CraftedJournalTest, RecordsByFullPathsOutsideTheTopOrAcrossDirectoriesAre
                                       << "\tC:\\OUT\\s.jpg\n"
                                       << "RENAME\t1:0:0\tC:\\F\\b.jpg\tC:\\F\\sub\\X00001.jpg\n";
     const UndoOutcome outcome = Undo();
-    EXPECT_EQ(RecordLines(),
+    EXPECT_EQ(ResultLines(),
               (Names{"\t0002 - REFUSED:  C:\\F\\sub\\X00001.jpg -> C:\\F\\b.jpg (not in the run's directory)",
                      "\t0001 - REFUSED:  C:\\OUT\\s.jpg -> C:\\OUT\\gone.jpg (not in the run's directory)"}));
     EXPECT_EQ(Everything(), before);
