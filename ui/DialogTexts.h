@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunSettings.h"
+
 // The main dialog's own texts, in UTF-8; the run's are in the engine's Texts.h.
 namespace dialog_texts {
 
@@ -7,8 +9,17 @@ inline constexpr char kCloseTitle[] = "Kadro for Windows";
 inline constexpr char kCloseQuestion[] = "Close application?";
 inline constexpr char kShowProtocol[] = "Protocoll >>";
 inline constexpr char kHideProtocol[] = "Protocoll <<";
-// The items of the "Order:" list, in the values of FileOrderKind.
-inline constexpr const char* kOrderNames[] = {"Name", "Date taken", "Date modified"};
+// The items of the "Order:" list, each with the order it stands for, in
+// the order the list shows them.
+struct OrderChoice {
+    FileOrderKind order;
+    const char* label;
+};
+inline constexpr OrderChoice kOrderChoices[] = {
+    {kOrderByName, "Name"},
+    {kOrderByTaken, "Date taken"},
+    {kOrderByModified, "Date modified"},
+};
 // The system menu's entry above the About entry, in its style.
 inline constexpr char kUndoEntry[] = "&Letzten Lauf rückgängig machen...";
 

@@ -63,7 +63,7 @@ void CRenumberDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_RECURSE, m_bRecurse);
     DDX_Check(pDX, IDC_LIKE_DIRECTORY, m_bNameLikeDirectory);
     DDX_Check(pDX, IDC_INIT_EACH_DIRECTORY, m_bInitEachDirectory);
-    DDX_CBIndex(pDX, IDC_ORDER, m_nOrder);
+    DDX_CBItemData(pDX, IDC_ORDER, m_nOrder);
 }
 
 INT_PTR CRenumberDialog::StartWithPath(const char* path) {
@@ -73,11 +73,13 @@ INT_PTR CRenumberDialog::StartWithPath(const char* path) {
 }
 
 BOOL CRenumberDialog::OnInitDialog() {
-    // The orders, in the values of FileOrderKind, before the settings are
+    // The orders, each holding its FileOrderKind, before the settings are
     // written to the controls.
     HWND order = GetDlgItem(IDC_ORDER);
-    for (const char* name : dialog_texts::kOrderNames) {
-        ::SendMessageW(order, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+    for (const dialog_texts::OrderChoice& choice : dialog_texts::kOrderChoices) {
+        const LRESULT item =
+            ::SendMessageW(order, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(choice.label).c_str()));
+        ::SendMessageW(order, CB_SETITEMDATA, static_cast<WPARAM>(item), choice.order);
     }
     CDialog::OnInitDialog();
 

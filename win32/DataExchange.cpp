@@ -77,14 +77,23 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     }
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+void DDX_CBItemData(CDataExchange* pDX, int nIDC, int& value) {
     if (pDX->Failed()) return;
     HWND hWnd = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        index = static_cast<int>(::SendMessageW(hWnd, CB_GETCURSEL, 0, 0));
-    } else {
-        ::SendMessageW(hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        const LRESULT index = ::SendMessageW(hWnd, CB_GETCURSEL, 0, 0);
+        value = index == CB_ERR ? CB_ERR : static_cast<int>(::SendMessageW(hWnd, CB_GETITEMDATA, index, 0));
+        return;
     }
+    WPARAM found = static_cast<WPARAM>(CB_ERR);
+    const LRESULT count = ::SendMessageW(hWnd, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        if (static_cast<int>(::SendMessageW(hWnd, CB_GETITEMDATA, i, 0)) == value) {
+            found = static_cast<WPARAM>(i);
+            break;
+        }
+    }
+    ::SendMessageW(hWnd, CB_SETCURSEL, found, 0);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {

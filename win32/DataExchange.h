@@ -36,8 +36,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
 // sign, digits, blanks, and a value that fits in 32 bits.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
-// The index of a combo box's selected item; reading gives CB_ERR when none is.
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+// The item data of a combo box's selected item; reading gives CB_ERR when
+// none is, writing selects the first item that holds the value (none when
+// no item does).
+void DDX_CBItemData(CDataExchange* pDX, int nIDC, int& value);
 // Attaches the wrapper to the control.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control);
 
