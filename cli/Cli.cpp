@@ -64,8 +64,9 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
         }
     }
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console);
-    const RunOutcome outcome =
-        RunScan(commandLine.settings, host, platform.fileSystem, platform.clock, journal.get());
+    // The settings come from the command line alone.
+    GivenSettings settings(commandLine.settings);
+    const RunOutcome outcome = RunScan(settings, host, platform.fileSystem, platform.clock, journal.get());
     host.Finish();
     return ExitStatusOfRun(outcome, host.ProtocolIncomplete());
 }

@@ -22,8 +22,6 @@ class ConsoleHost : public IRunHost {
 public:
     ConsoleHost(std::FILE* in, ITextOutput& out, ITextOutput& err, const CliConsole& console = {});
 
-    // The settings come from the command line alone; there is nothing to read.
-    bool ReadSettings() override { return true; }
     void SetStatus(const std::string& text) override { m_status = text; }
     // A stream cannot take lines back; a run clears the list only before the
     // lines that stay, or on its way to being cancelled.

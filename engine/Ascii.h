@@ -22,6 +22,11 @@ inline void UpperCaseAsciiInPlace(std::string& text) {
     for (char& c : text) c = UpperAscii(c);
 }
 
+inline std::string UpperCasedAscii(std::string text) {
+    UpperCaseAsciiInPlace(text);
+    return text;
+}
+
 inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

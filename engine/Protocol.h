@@ -6,18 +6,6 @@
 #include "FileSystem.h"
 #include "RunHost.h"
 
-// Counts of one run over the whole directory tree.
-struct ScanTotals {
-    int renamableFiles = 0;
-    int renamedFiles = 0;
-    int examinedPaths = 0;
-    int failedFiles = 0;          // files with an ERROR line
-    int unlistedDirectories = 0;  // directories that could not be listed
-    long long filesHandled = 0;   // files with a KEEP, DONE or ERROR line
-    bool stopped = false;         // the host asked to stop, or the journal failed
-    bool journalFailed = false;   // the journal could not be written: the run stopped
-};
-
 // Where a run reports: the dialog's protocol list and the optional log file.
 class Protocol {
 public:

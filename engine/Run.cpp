@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "Ascii.h"
@@ -31,143 +32,182 @@ RunOutcome Cancel(IRunHost& host) {
     return {};
 }
 
-void WriteLogHeader(Protocol& protocol, const RunSettings& settings, const PathRules& rules, const LocalTime& t,
-                    int start) {
-    protocol.WriteLog(Format(texts::kLogStart, t.day, t.month, t.year, t.hour, t.minute, t.second));
-    protocol.WriteLog(Format(texts::kLogPath, Displayed(settings.m_strPath, rules).c_str()));
-    protocol.WriteLog(Format(texts::kLogStartNumber, start));
-    protocol.WriteLog(settings.m_bSimulate ? texts::kLogDemonstration : texts::kLogNoDemonstration);
-    // On the disk now: a journal named like the log then finds a file that is
-    // no journal, and refuses it.
-    protocol.FlushLog();
-}
+// Everything of one run from the settings just read to its summary.
+class ReportedRun {
+public:
+    ReportedRun(const RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
+                IRunJournal* journal)
+        : m_settings(settings),
+          m_host(host),
+          m_fileSystem(fileSystem),
+          m_clock(clock),
+          // Only renames that are made go to the journal.
+          m_journal(settings.m_bSimulate ? nullptr : journal),
+          m_protocol(host),
+          m_logging(settings.m_bLogging != 0),
+          m_logFile(Displayed(settings.m_strLogFile, fileSystem.Rules())) {}
 
-void WriteLogFooter(Protocol& protocol, const ScanTotals& totals, const LocalTime& t) {
-    protocol.WriteLog(Format(texts::kLogRenamable, totals.renamableFiles));
-    protocol.WriteLog(Format(texts::kLogRenamed, totals.renamedFiles));
-    protocol.WriteLog(Format(texts::kLogEnd, t.day, t.month, t.year, t.hour, t.minute, t.second));
-}
+    // Not completed when the user declines to go on without a log.
+    RunOutcome Run(const LocalTime& started, int start);
 
-// What the Scan button and the test run share: from the settings just read to
-// the summary. Not completed when the user declines to go on without a log.
-RunOutcome ScanAndReport(RunSettings& record, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                         IRunJournal* journal, const LocalTime& started, int start) {
-    // The dialog's handlers may rewrite the record while a box of the run is
-    // open; the run works on the settings as they were read.
-    RunSettings settings = record;
-    long long counter = start;
-    ScanTotals totals;
-    Protocol protocol(host);
-
-    if (settings.m_bSimulate) protocol.AppendAndSelect(texts::kDemonstration);
-    bool logNotOpened = false;
-    bool journalNotBegun = false;
-    const PathRules& rules = fileSystem.Rules();
-    const std::string logFile = Displayed(settings.m_strLogFile, rules);
-    if (settings.m_bLogging) {
-        protocol.AppendAndSelect(Format(texts::kLogFileLine, logFile.c_str()));
-        if (settings.m_strLogFile.empty()) {
-            protocol.AppendOnly(texts::kNoLogFile);
-            if (host.ShowMessage(texts::kNoLogFile, texts::kBoxTitle, BoxKind::Question) != BoxAnswer::Yes) {
-                return {};
-            }
-            settings.m_bLogging = 0;
-            record.m_bLogging = 0;
-        } else if (protocol.OpenLog(fileSystem, settings.m_strLogFile)) {
-            WriteLogHeader(protocol, settings, rules, started, start);
-        } else {
-            Warn(host, Format(texts::kLogNotOpened, logFile.c_str()));
-            logNotOpened = true;
-        }
-    }
-
-    // The record keeps the filter as the scan used it, until the controls are read again.
-    UpperCaseAsciiInPlace(record.m_strFilter);
-    // Only renames that are made go to the journal.
-    if (settings.m_bSimulate) journal = nullptr;
-    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(settings.m_strPath);
+private:
+    // The log's lines before the scan; false when the run is cancelled.
+    bool OpenLog(const LocalTime& started, int start);
+    void WriteLogHeader(const LocalTime& started, int start);
     // The journal names the top by its full path, so that an undo finds it
     // however the run was started; as given when it cannot be opened.
-    const std::string topPath =
-        top != nullptr ? std::string(DirectoryPathOf(top->TopNamePrefix())) : settings.m_strPath;
-    if (journal != nullptr && !journal->Begin(settings, started, topPath,
-                                              top != nullptr ? top->Identity() : FileIdentity())) {
-        Warn(host, journal->FailureMessage());
-        journal = nullptr;
-        journalNotBegun = true;
-    }
+    void BeginJournal(IDirectory* top, const LocalTime& started);
+    void AppendSummary(const ScanTotals& totals);
+    void CloseLog(const ScanTotals& totals, const LocalTime& ended);
+    void EndJournal(const ScanTotals& totals, const LocalTime& ended);
+
+    const RunSettings& m_settings;
+    IRunHost& m_host;
+    IFileSystem& m_fileSystem;
+    IClock& m_clock;
+    IRunJournal* m_journal;  // null: none, or it could not be begun
+    Protocol m_protocol;
+    bool m_logging;               // cleared when the user goes on without a log
+    const std::string m_logFile;  // as the protocol shows it
+    RunOutcome m_outcome;
+};
+
+RunOutcome ReportedRun::Run(const LocalTime& started, int start) {
+    if (m_settings.m_bSimulate) m_protocol.AppendAndSelect(texts::kDemonstration);
+    if (!OpenLog(started, start)) return {};
+
+    const std::unique_ptr<IDirectory> top = m_fileSystem.OpenDirectory(m_settings.m_strPath);
+    BeginJournal(top.get(), started);
     // By name the scan keeps the listing's order and reads no file.
-    const std::unique_ptr<IFileOrder> order = FileOrderFor(settings.m_nOrder);
-    ScanEnvironment env{settings, fileSystem, host, journal, order.get()};
-    ScanOpenedDirectory(env, top.get(), settings.m_strPath, counter, settings.m_strName, settings.m_bRecurse != 0,
-                        protocol, totals);
+    const std::unique_ptr<IFileOrder> order = FileOrderFor(m_settings.m_nOrder);
+    ScanEnvironment env{m_settings, UpperCasedAscii(m_settings.m_strFilter), m_fileSystem, m_host, m_journal,
+                        order.get()};
+    ScanTotals totals;
+    long long counter = start;
+    ScanOpenedDirectory(env, top.get(), m_settings.m_strPath, counter, m_settings.m_strName,
+                        m_settings.m_bRecurse != 0, m_protocol, totals);
 
-    protocol.AppendAndSelect("");
-    protocol.AppendAndSelect(Format(texts::kExaminedPaths, totals.examinedPaths));
-    protocol.AppendAndSelect(Format(texts::kRenamableFiles, totals.renamableFiles));
-    protocol.AppendAndSelect(Format(texts::kRenamedFiles, totals.renamedFiles));
-
-    const LocalTime ended = clock.Now();
-    if (settings.m_bLogging) {
-        WriteLogFooter(protocol, totals, ended);
-        protocol.CloseLog();
-    }
-    RunOutcome outcome;
-    outcome.completed = true;
+    AppendSummary(totals);
+    const LocalTime ended = m_clock.Now();
+    CloseLog(totals, ended);
+    m_outcome.completed = true;
     // A run the journal stopped did not stop at the user's word.
-    outcome.stopped = totals.stopped && !totals.journalFailed;
-    outcome.totals = totals;
-    // A log that never opened was not written in full either.
-    if (!protocol.LogComplete() && !logNotOpened) Warn(host, Format(texts::kLogIncomplete, logFile.c_str()));
-    outcome.logIncomplete = !protocol.LogComplete() || logNotOpened;
-    outcome.journalIncomplete = journalNotBegun;
-    if (journal != nullptr && !journal->End(totals, ended)) {
-        Warn(host, totals.journalFailed ? journal->StoppedRunMessage() : journal->FailureMessage());
-        outcome.journalIncomplete = true;
+    m_outcome.stopped = totals.stop == StopReason::Asked;
+    m_outcome.totals = totals;
+    EndJournal(totals, ended);
+    return m_outcome;
+}
+
+bool ReportedRun::OpenLog(const LocalTime& started, int start) {
+    if (!m_logging) return true;
+    m_protocol.AppendAndSelect(Format(texts::kLogFileLine, m_logFile.c_str()));
+    if (m_settings.m_strLogFile.empty()) {
+        m_protocol.AppendOnly(texts::kNoLogFile);
+        if (m_host.ShowMessage(texts::kNoLogFile, texts::kBoxTitle, BoxKind::Question) != BoxAnswer::Yes) {
+            return false;
+        }
+        m_logging = false;
+        m_outcome.wentOnWithoutLog = true;
+    } else if (m_protocol.OpenLog(m_fileSystem, m_settings.m_strLogFile)) {
+        WriteLogHeader(started, start);
+    } else {
+        Warn(m_host, Format(texts::kLogNotOpened, m_logFile.c_str()));
+        // A log that never opened was not written in full either.
+        m_outcome.logIncomplete = true;
     }
-    return outcome;
+    return true;
+}
+
+void ReportedRun::WriteLogHeader(const LocalTime& t, int start) {
+    m_protocol.WriteLog(Format(texts::kLogStart, t.day, t.month, t.year, t.hour, t.minute, t.second));
+    m_protocol.WriteLog(Format(texts::kLogPath, Displayed(m_settings.m_strPath, m_fileSystem.Rules()).c_str()));
+    m_protocol.WriteLog(Format(texts::kLogStartNumber, start));
+    m_protocol.WriteLog(m_settings.m_bSimulate ? texts::kLogDemonstration : texts::kLogNoDemonstration);
+    // On the disk now: a journal named like the log then finds a file that is
+    // no journal, and refuses it.
+    m_protocol.FlushLog();
+}
+
+void ReportedRun::BeginJournal(IDirectory* top, const LocalTime& started) {
+    if (m_journal == nullptr) return;
+    const std::string topPath =
+        top != nullptr ? std::string(DirectoryPathOf(top->TopNamePrefix())) : m_settings.m_strPath;
+    if (!m_journal->Begin(m_settings, started, topPath, top != nullptr ? top->Identity() : FileIdentity())) {
+        Warn(m_host, m_journal->FailureMessage());
+        m_journal = nullptr;
+        m_outcome.journalIncomplete = true;
+    }
+}
+
+void ReportedRun::AppendSummary(const ScanTotals& totals) {
+    m_protocol.AppendAndSelect("");
+    m_protocol.AppendAndSelect(Format(texts::kExaminedPaths, totals.examinedPaths));
+    m_protocol.AppendAndSelect(Format(texts::kRenamableFiles, totals.renamableFiles));
+    m_protocol.AppendAndSelect(Format(texts::kRenamedFiles, totals.renamedFiles));
+}
+
+void ReportedRun::CloseLog(const ScanTotals& totals, const LocalTime& t) {
+    if (m_logging) {
+        m_protocol.WriteLog(Format(texts::kLogRenamable, totals.renamableFiles));
+        m_protocol.WriteLog(Format(texts::kLogRenamed, totals.renamedFiles));
+        m_protocol.WriteLog(Format(texts::kLogEnd, t.day, t.month, t.year, t.hour, t.minute, t.second));
+        m_protocol.CloseLog();
+    }
+    if (!m_protocol.LogComplete()) {
+        Warn(m_host, Format(texts::kLogIncomplete, m_logFile.c_str()));
+        m_outcome.logIncomplete = true;
+    }
+}
+
+void ReportedRun::EndJournal(const ScanTotals& totals, const LocalTime& ended) {
+    if (m_journal == nullptr || m_journal->End(totals, ended)) return;
+    Warn(m_host, totals.stop == StopReason::JournalFailed ? m_journal->StoppedRunMessage()
+                                                          : m_journal->FailureMessage());
+    m_outcome.journalIncomplete = true;
 }
 
 }  // namespace
 
-RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
+RunOutcome RunScan(IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
                    IRunJournal* journal) {
     const LocalTime started = clock.Now();
 
     host.SetStatus(texts::kStatusScanning);
     host.ClearProtocol();
-    if (!host.ReadSettings()) return Cancel(host);
+    const std::optional<RunSettings> checked = controls.ReadSettings();
+    if (!checked) return Cancel(host);
 
-    if (settings.m_strPath.empty()) {
+    if (checked->m_strPath.empty()) {
         Warn(host, texts::kNoPath);
         return Cancel(host);
     }
-    if (!IsValidPrefix(settings.m_strName)) {
-        Warn(host, Format(texts::kInvalidName, Displayed(settings.m_strName, fileSystem.Rules()).c_str()));
+    if (!IsValidPrefix(checked->m_strName)) {
+        Warn(host, Format(texts::kInvalidName, Displayed(checked->m_strName, fileSystem.Rules()).c_str()));
         return Cancel(host);
     }
 
     host.ClearProtocol();
-    if (!host.ReadSettings()) return Cancel(host);
+    // The run works on the settings as read now, whatever the dialog's
+    // handlers do to its members while a box of the run is open.
+    const std::optional<RunSettings> settings = controls.ReadSettings();
+    if (!settings) return Cancel(host);
 
-    RunOutcome outcome = ScanAndReport(settings, host, fileSystem, clock, journal, started, settings.m_nStart);
+    RunOutcome outcome = ReportedRun(*settings, host, fileSystem, clock, journal).Run(started, settings->m_nStart);
     if (!outcome.completed || outcome.stopped) {
         Cancel(host);
         return outcome;
     }
 
     host.SetStatus(texts::kStatusCompleted);
-    if (settings.m_bCloseAfterScan) host.EndWithOk();
+    if (settings->m_bCloseAfterScan) host.EndWithOk();
     return outcome;
 }
 
-RunOutcome RunTest(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                   IRunJournal* journal) {
+RunOutcome RunTestButtonScan(int start, IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem,
+                             IClock& clock, IRunJournal* journal) {
     const LocalTime started = clock.Now();
-    // The test run numbers from the start value as it stood before the read.
-    const int start = settings.m_nStart;
-
     host.ClearProtocol();
-    if (!host.ReadSettings()) return {};
-    return ScanAndReport(settings, host, fileSystem, clock, journal, started, start);
+    const std::optional<RunSettings> settings = controls.ReadSettings();
+    if (!settings) return {};
+    return ReportedRun(*settings, host, fileSystem, clock, journal).Run(started, start);
 }

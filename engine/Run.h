@@ -1,24 +1,29 @@
 #pragma once
 
 #include "FileSystem.h"
-#include "Protocol.h"
 #include "RunHost.h"
 #include "RunJournal.h"
-#include "RunSettings.h"
+#include "RunSettingsSource.h"
+#include "ScanTotals.h"
 
 struct RunOutcome {
     bool completed = false;  // false when the run was cancelled before its scan
     bool stopped = false;    // the host asked to stop during the scan
+    // Asked for a log file's name, the user chose to go on without a log.
+    bool wentOnWithoutLog = false;
     bool logIncomplete = false;      // the log could not be written in full
     bool journalIncomplete = false;  // the journal could not be written in full
     ScanTotals totals;
 };
 
-// One press of the Scan button: checks, protocol, log, scan, summary, status.
-// A real run records its renames in the journal when one is given.
-RunOutcome RunScan(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
+// One press of the Scan button: reads the settings, checks them, then
+// protocol, log, scan, summary, status. A real run records its renames in
+// the journal when one is given.
+RunOutcome RunScan(IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
                    IRunJournal* journal = nullptr);
 
-// The same run without the input checks, the status line and the closing step.
-RunOutcome RunTest(RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                   IRunJournal* journal = nullptr);
+// The run of the hidden Test button: the same without the input checks, the
+// status line and the closing step, numbering from start, the start number
+// as it stood before the settings were read.
+RunOutcome RunTestButtonScan(int start, IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem,
+                             IClock& clock, IRunJournal* journal = nullptr);

@@ -37,14 +37,12 @@ struct RunProgress {
     long long datesTotal = 0;
 };
 
-// The dialog's side of a run. Texts are bytes in the platform's code (see Texts.h).
+// The dialog's side of a run: what it shows and what it asks. Texts are
+// UTF-8 (see Texts.h).
 class IRunHost {
 public:
     virtual ~IRunHost() = default;
 
-    // Reads the settings from the controls into the record; false when a field
-    // fails its check (the host has reported it).
-    virtual bool ReadSettings() = 0;
     virtual void SetStatus(const std::string& text) = 0;
     virtual void ClearProtocol() = 0;
     // Appends a line at the end of the protocol list; with select the line

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "FileSystem.h"
-#include "Protocol.h"
+#include "ScanTotals.h"
 #include "RunHost.h"
 #include "RunSettings.h"
 

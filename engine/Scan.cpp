@@ -55,7 +55,7 @@ constexpr std::size_t kBatchSize = 512;
 // One call of the scan: one directory, its lists and its view.
 class DirectoryScan {
 public:
-    DirectoryScan(ScanEnvironment& env, IDirectory& directory, const std::string& path,
+    DirectoryScan(const ScanEnvironment& env, IDirectory& directory, const std::string& path,
                   const std::string& prefix, Protocol& protocol)
         : m_env(env),
           m_settings(env.settings),
@@ -120,7 +120,7 @@ private:
     void EmitError(const FileInHand& file, long long n, const std::string& reason, ScanTotals& totals);
     void WriteLine();
 
-    ScanEnvironment& m_env;
+    const ScanEnvironment& m_env;
     const RunSettings& m_settings;
     const PathRules& m_rules;
     IDirectory& m_directory;
@@ -156,7 +156,7 @@ bool DirectoryScan::List() {
         if (IsReservedBaseName(baseName)) return;
         if (entry.isDirectory) {
             m_subdirectories.push_back({std::string(entry.name), entry.isLink});
-        } else if (PassesFilter(extension, m_settings.m_strFilter)) {
+        } else if (PassesFilter(extension, m_env.upperFilter)) {
             const bool escaped = ForDisplay(entry.name, m_rules, m_displayOld).data() != entry.name.data();
             m_list.files.push_back({static_cast<std::uint32_t>(m_list.names.size()),
                                     static_cast<std::uint16_t>(entry.name.size()),
@@ -371,7 +371,7 @@ Decision DirectoryScan::Settle(const FileInHand& file, Decision decision, Attemp
         if (m_env.journal != nullptr && !m_env.journal->Commit()) {
             // No rename without its record: the run ends here.
             EmitError(file, decision.number, texts::kReasonJournalFailed, totals);
-            totals.journalFailed = totals.stopped = true;
+            totals.stop = StopReason::JournalFailed;
             return decision;
         }
         attempt = Rename(file, decision.number);
@@ -381,10 +381,10 @@ Decision DirectoryScan::Settle(const FileInHand& file, Decision decision, Attemp
 int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
     m_renamed = 0;
     m_view.Reserve(m_list.files.size());
-    for (std::size_t next = 0; next < m_list.files.size() && !totals.stopped;) {
+    for (std::size_t next = 0; next < m_list.files.size() && !totals.Stopped();) {
         if (!PlanBatch(next, counter)) {
             // No rename without its record: the run ends before this batch.
-            totals.journalFailed = totals.stopped = true;
+            totals.stop = StopReason::JournalFailed;
             break;
         }
         next = CarryOutBatch(counter, totals);
@@ -424,8 +424,8 @@ std::size_t DirectoryScan::CarryOutBatch(long long& counter, ScanTotals& totals)
         counter = nextCounter;
         ++totals.filesHandled;
         m_env.host.ShowProgress({totals.filesHandled, m_path});
-        if (m_env.host.StopRequested()) totals.stopped = true;
-        if (!asPlanned || totals.stopped) return planned.file + 1;
+        if (m_env.host.StopRequested()) totals.stop = StopReason::Asked;
+        if (!asPlanned || totals.Stopped()) return planned.file + 1;
     }
     return m_batch.back().file + 1;
 }
@@ -473,12 +473,9 @@ namespace {
 // (empty for the top): listed, confirmed and its files numbered. True when
 // its files were handled; its subdirectories, links among them, are then in
 // subdirectories.
-bool ScanOne(ScanEnvironment& env, IDirectory* directory, const std::string& path, std::size_t depth,
+bool ScanOne(const ScanEnvironment& env, IDirectory* directory, const std::string& path, std::size_t depth,
              std::string_view name, long long& counter, const std::string& prefix, bool recurse, Protocol& protocol,
              ScanTotals& totals, std::vector<Subdirectory>& subdirectories) {
-    RunSettings& settings = env.settings;
-    UpperCaseAsciiInPlace(settings.m_strFilter);
-
     std::unique_ptr<DirectoryScan> scan;
     if (directory != nullptr) {
         scan = std::make_unique<DirectoryScan>(env, *directory, path, prefix, protocol);
@@ -493,14 +490,16 @@ bool ScanOne(ScanEnvironment& env, IDirectory* directory, const std::string& pat
     }
     if (!scan->Confirm(recurse)) {
         // A stop asked for during the question ends the run here.
-        if (env.host.StopRequested()) totals.stopped = true;
+        if (env.host.StopRequested()) totals.stop = StopReason::Asked;
         return false;
     }
 
     // Only now, so that an order that reads the files reads none the user said
     // No to. A stop meanwhile leaves every file of the directory as it is, as
     // a stop before its first file would.
-    if (env.order != nullptr && !scan->OrderFiles(*env.order, totals.filesHandled)) totals.stopped = true;
+    if (env.order != nullptr && !scan->OrderFiles(*env.order, totals.filesHandled)) {
+        totals.stop = StopReason::Asked;
+    }
     if (env.journal != nullptr) env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(counter);
     env.host.ShowProgress({totals.filesHandled, path});
@@ -533,7 +532,7 @@ struct Level {
 // process's limit of open descriptors, the next subdirectory cannot be opened
 // or listed: it is reported as not found, like one that is gone, and what
 // lies below it is left alone; the walk goes on with the rest.
-void ScanBelowTop(ScanEnvironment& env, IDirectory& top, std::vector<Subdirectory> subdirectories,
+void ScanBelowTop(const ScanEnvironment& env, IDirectory& top, std::vector<Subdirectory> subdirectories,
                   long long& counter, Protocol& protocol, ScanTotals& totals) {
     const RunSettings& settings = env.settings;
     const PathRules& rules = env.fileSystem.Rules();
@@ -547,7 +546,11 @@ void ScanBelowTop(ScanEnvironment& env, IDirectory& top, std::vector<Subdirector
             continue;
         }
         // Once stopped, no directory is entered any more.
-        if (totals.stopped || (totals.stopped = env.host.StopRequested())) break;
+        if (totals.Stopped()) break;
+        if (env.host.StopRequested()) {
+            totals.stop = StopReason::Asked;
+            break;
+        }
         const Subdirectory& subdirectory = level.subdirectories[level.next++];
         // A link is counted but never followed: it may lead out of the tree.
         if (subdirectory.isLink) continue;
@@ -580,7 +583,7 @@ void ScanBelowTop(ScanEnvironment& env, IDirectory& top, std::vector<Subdirector
 
 }  // namespace
 
-bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
+bool ScanOpenedDirectory(const ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
                          const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
     std::vector<Subdirectory> subdirectories;
     if (!ScanOne(env, directory, path, 0, {}, counter, prefix, recurse, protocol, totals, subdirectories)) return false;
@@ -618,7 +621,7 @@ bool KeepsAlreadyNumbered(std::string_view baseName, long long n) {
     return number != 0 && number < n;
 }
 
-bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
+bool ScanDirectory(const ScanEnvironment& env, const std::string& path, long long& counter,
                    const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals) {
     const std::unique_ptr<IDirectory> directory = env.fileSystem.OpenDirectory(path);
     return ScanOpenedDirectory(env, directory.get(), path, counter, prefix, recurse, protocol, totals);

@@ -8,12 +8,14 @@
 #include "RunHost.h"
 #include "RunJournal.h"
 #include "RunSettings.h"
+#include "ScanTotals.h"
 
 class IFileOrder;
 
 // What every directory of one run shares.
 struct ScanEnvironment {
-    RunSettings& settings;
+    const RunSettings& settings;
+    std::string upperFilter;  // the settings' filter, upper-cased as the filter test wants it
     IFileSystem& fileSystem;
     IRunHost& host;
     IRunJournal* journal = nullptr;  // null: no journal (simulating, or none wanted)
@@ -28,14 +30,14 @@ inline constexpr long long kLargestNumber = 2147483647LL;
 // subdirectories. counter is the number the next file gets. True when the
 // directory was listed and its files handled; false when it could not be
 // opened or listed, or the user said No.
-bool ScanDirectory(ScanEnvironment& env, const std::string& path, long long& counter,
+bool ScanDirectory(const ScanEnvironment& env, const std::string& path, long long& counter,
                    const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
 
 // The same for a directory IFileSystem::OpenDirectory opened already (null:
 // it could not be opened); path is how the protocol names it, and the paths
 // below it begin with its TopNamePrefix. The walk takes no call stack per
 // level, and memory in proportion to the depth and the names on the way.
-bool ScanOpenedDirectory(ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
+bool ScanOpenedDirectory(const ScanEnvironment& env, IDirectory* directory, const std::string& path, long long& counter,
                          const std::string& prefix, bool recurse, Protocol& protocol, ScanTotals& totals);
 
 // The reserved base names and the filter test; letters a to z fold.

@@ -7,8 +7,10 @@
 #include "ListBox.h"
 #include "LiveRunState.h"
 #include "ProtocolBatch.h"
+#include "Run.h"
 #include "RunHost.h"
 #include "RunSettings.h"
+#include "RunSettingsSource.h"
 #include "Win32Clock.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
@@ -17,7 +19,7 @@
 
 // The main window: holds the settings of a run as its bound members, shows
 // them in its controls, starts runs and shows their protocol.
-class CRenumberDialog : public CDialog, public RunSettings, private IRunHost {
+class CRenumberDialog : public CDialog, public RunSettings, private IRunSettingsSource, private IRunHost {
 public:
     enum { IDD = IDD_MAIN };
 
@@ -73,8 +75,8 @@ protected:
     DECLARE_MESSAGE_MAP(CRenumberDialog)
 
 private:
-    // The engine's view of the dialog.
-    bool ReadSettings() override;
+    // The engine's view of the dialog: its controls, then its side of a run.
+    std::optional<RunSettings> ReadSettings() override;
     void SetStatus(const std::string& text) override;
     void ClearProtocol() override;
     void AppendLine(const std::string& text, bool select) override;
@@ -96,6 +98,10 @@ private:
     void RunLive(Run run, bool bShowsStatus);
     // The window after a run, however it ended; true when it is to close.
     bool LeaveRun();
+    // What a run leaves in the members until the controls are read again:
+    // the filter as the scan matched it, upper-cased, and "Logging:" off
+    // when the user chose to go on without a log.
+    void KeepRunEffects(const RunOutcome& outcome);
     // The controls that could change or start a run are disabled from the
     // run's first progress on, once it has read the settings.
     void EnterBusyState();

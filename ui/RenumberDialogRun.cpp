@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "Ascii.h"
+
 #include "DialogTexts.h"
 #include "Format.h"
 #include "Journal.h"
@@ -56,7 +58,7 @@ void CRenumberDialog::OnOK() {
     RunLive(
         [this] {
             Journal journal(m_journals);
-            RunScan(*this, *this, m_fileSystem, m_clock, &journal);
+            KeepRunEffects(RunScan(*this, *this, m_fileSystem, m_clock, &journal));
         },
         true);
 }
@@ -66,7 +68,8 @@ void CRenumberDialog::OnTestRun() {
     RunLive(
         [this] {
             Journal journal(m_journals);
-            RunTest(*this, *this, m_fileSystem, m_clock, &journal);
+            // Numbered from the start number as it stands before the read.
+            KeepRunEffects(RunTestButtonScan(m_nStart, *this, *this, m_fileSystem, m_clock, &journal));
         },
         false);
 }
@@ -157,7 +160,15 @@ void CRenumberDialog::ShowProgressStatus() {
     ::SetWindowTextW(status, (lead + directory).c_str());
 }
 
-bool CRenumberDialog::ReadSettings() { return UpdateData(TRUE) != FALSE; }
+std::optional<RunSettings> CRenumberDialog::ReadSettings() {
+    if (!UpdateData(TRUE)) return std::nullopt;
+    return static_cast<const RunSettings&>(*this);
+}
+
+void CRenumberDialog::KeepRunEffects(const RunOutcome& outcome) {
+    if (outcome.completed) UpperCaseAsciiInPlace(m_strFilter);
+    if (outcome.wentOnWithoutLog) m_bLogging = 0;
+}
 
 void CRenumberDialog::SetStatus(const std::string& text) {
     SetDlgItemText(IDC_STATUS, text);

@@ -123,7 +123,7 @@ bool Journal::End(const ScanTotals& totals, const LocalTime& ended) {
     end.append("\trenamed=").append(std::to_string(totals.renamedFiles));
     end.append("\texamined=").append(std::to_string(totals.examinedPaths));
     end.append("\tfailed=").append(std::to_string(totals.failedFiles));
-    end.append("\tstopped=").append(totals.stopped ? "1" : "0").push_back('\n');
+    end.append("\tstopped=").append(totals.Stopped() ? "1" : "0").push_back('\n');
     std::copy(end.begin(), end.end(), PendingRoom(end.size()));
     m_pendingSize += end.size();
     const bool written = Write(std::string_view(m_pending.data(), m_pendingSize));

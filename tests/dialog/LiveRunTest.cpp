@@ -104,7 +104,7 @@ TEST(LiveRun, AFewThousandFilesKeepTheWindowAnsweringAndEndAsAnUnbatchedRunEnds)
     ScriptedHost host;
     Win32FileSystem fileSystem;
     Win32Clock clock;
-    RunScan(settings, host, fileSystem, clock);
+    ScriptedRunScan(settings, host, fileSystem, clock);
     ASSERT_EQ(host.Status(), texts::kStatusCompleted);
     const std::vector<std::string> expected = host.Texts();
     int expectedSelection = -1;

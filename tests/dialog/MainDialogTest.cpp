@@ -302,6 +302,41 @@ TEST(MainDialog, TheRunsQuestionsAreYesNoBoxesAndTheirAnswerCounts) {
     }
 }
 
+// A run leaves the filter upper-cased, as it matched it, and "Logging:" off
+// after a Yes to going on without a log, in the members only: the controls
+// keep what was typed and ticked, and the next read that gets that far
+// brings it back. A read that stops early at a failing field keeps them.
+TEST(MainDialog, ARunsEffectsOnTheSettingsLastUntilTheControlsAreReadAgain) {
+    DialogHarness dialog;
+    dialog.answers = {IDYES};
+    dialog.Run([&](DialogHarness& d) {
+        d.Focus(IDC_START);
+        d.SetText(IDC_PATH, "C:\\kadrix-missing");
+        d.SetText(IDC_FILTER, ".jpg|");
+        d.Click(IDC_LOGGING);  // and no log file named
+        d.Click(IDOK);
+        ASSERT_EQ(d.Text(IDC_STATUS), texts::kStatusCompleted);
+        EXPECT_EQ(d.m_strFilter, ".JPG|");
+        EXPECT_EQ(d.m_bLogging, 0);
+        EXPECT_EQ(d.Text(IDC_FILTER), ".jpg|");
+        EXPECT_EQ(::IsDlgButtonChecked(d.m_hWnd, IDC_LOGGING), BST_CHECKED);
+
+        d.SetText(IDC_START, "x");  // fails before the logging and filter fields
+        d.Focus(IDC_PATH);
+        d.Focus(IDC_NAME);
+        EXPECT_EQ(d.m_strFilter, ".JPG|");
+        EXPECT_EQ(d.m_bLogging, 0);
+
+        d.SetText(IDC_START, "1");
+        d.Focus(IDC_PATH);
+        d.Focus(IDC_NAME);
+        EXPECT_EQ(d.m_strFilter, ".jpg|");
+        EXPECT_EQ(d.m_bLogging, 1);
+    });
+    ASSERT_GE(dialog.boxes.size(), 3u);
+    EXPECT_EQ(dialog.boxes[0].text, texts::kNoLogFile);
+}
+
 TEST(MainDialog, EscapeAndTheCloseBoxAskFirstAndTheCloseButtonDoesNot) {
     const DialogHarness::Box question{kCloseQuestion, kCloseTitle, kQuestion};
     {

@@ -22,7 +22,7 @@ protected:
         fs.AddDirectory("C:\\F");
     }
 
-    RunOutcome Run() { return RunScan(settings, host, fs, clock); }
+    RunOutcome Run() { return ScriptedRunScan(settings, host, fs, clock); }
 
     void AddFiles(const std::string& directory, const std::vector<std::string>& names) {
         fs.AddDirectory(directory);

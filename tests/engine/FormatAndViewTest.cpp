@@ -258,7 +258,7 @@ TEST(DirectoryViewFoldTest, ARunSeesTakenTargetsUnderSuchAFold) {
         return lines;
     };
 
-    RunScan(settings, host, fs, clock);
+    ScriptedRunScan(settings, host, fs, clock);
     EXPECT_EQ(resultLines(), (std::vector<std::string>{
                                  Utf8("\t0001 - DONE:  a.jpg -> [s]tra[sz]e00001.jpg"),
                                  Utf8("\t0003 - DONE:  [s]tra[sz]e00002.jpg -> [s]tra[sz]e00003.jpg"),
@@ -269,7 +269,7 @@ TEST(DirectoryViewFoldTest, ARunSeesTakenTargetsUnderSuchAFold) {
 
     // Again, keeping taken targets: the first file has its own.
     settings.m_bRenameForSure = 0;
-    RunScan(settings, host, fs, clock);
+    ScriptedRunScan(settings, host, fs, clock);
     EXPECT_EQ(resultLines(), (std::vector<std::string>{
                                  Utf8("\t0002 - KEEP:  [s]tra[sz]e00001.jpg"),
                                  Utf8("\t0002 - DONE:  [s]tra[sz]e00003.jpg -> [s]tra[sz]e00002.jpg"),

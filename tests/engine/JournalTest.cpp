@@ -159,7 +159,7 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
         clock.time = {2026, 12, 18, 9, 6, 0};  // the end takes a fresh time
         return true;
     };
-    RunScan(settings, host, fs, clock, &journal);
+    ScriptedRunScan(settings, host, fs, clock, &journal);
     std::remove(settings.m_strLogFile.c_str());
 
     // The kept X00003.jpg has no record; the failed rename of d.jpg has one.
@@ -185,7 +185,7 @@ TEST_F(JournalTest, NamesTheTopDirectoryByItsFullPath) {
     AddFiles("C:\\Fotos", {"a.jpg"});
     settings.m_strPath = "c:\\fotos\\";
     Journal journal(Files(), path);
-    RunScan(settings, host, fs, clock, &journal);
+    ScriptedRunScan(settings, host, fs, clock, &journal);
     JournalContents contents;
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     EXPECT_EQ(contents.topDirectory, "C:\\Fotos");
@@ -202,7 +202,7 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
     settings.m_bRecurse = 1;
     settings.m_bNameLikeDirectory = 1;
     Journal journal(Files(), path);
-    const RunOutcome outcome = RunScan(settings, host, watched, clock, &journal);
+    const RunOutcome outcome = ScriptedRunScan(settings, host, watched, clock, &journal);
     EXPECT_EQ(watched.renamesWithoutRecord, 0);
     EXPECT_EQ(watched.renameCalls, 4);
     EXPECT_FALSE(outcome.journalIncomplete);
@@ -249,7 +249,7 @@ TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
     FileIdentity listed;
     fs.Identify("C:\\F\\a.jpg", listed);
     Journal run(Files(), path);
-    RunScan(settings, host, fs, clock, &run);
+    ScriptedRunScan(settings, host, fs, clock, &run);
     JournalContents contents;
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 1u);
@@ -272,13 +272,13 @@ TEST_F(JournalTest, OnlyRenamesThatAreMadeAreJournaled) {
     AddFiles("C:\\F", {"a.jpg"});
     settings.m_bSimulate = 1;
     Journal journal(Files(), path);
-    RunScan(settings, host, fs, clock, &journal);
+    ScriptedRunScan(settings, host, fs, clock, &journal);
     EXPECT_FALSE(std::ifstream(path).good());
-    RunTest(settings, host, fs, clock, &journal);
+    ScriptedTestButtonRun(settings, host, fs, clock, &journal);
     EXPECT_FALSE(std::ifstream(path).good());
 
     settings.m_bSimulate = 0;
-    RunTest(settings, host, fs, clock, &journal);
+    ScriptedTestButtonRun(settings, host, fs, clock, &journal);
     JournalContents contents;
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     EXPECT_EQ(contents.records.size(), 1u);
@@ -297,7 +297,7 @@ TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
     } cases[] = {{&toFile, unwritable}, {&toStore, refusing.PathOf("2026-12-18_09-05-07.000.journal")}};
     for (const auto& c : cases) {
         host = ScriptedHost();
-        const RunOutcome outcome = RunScan(settings, host, fs, clock, c.journal);
+        const RunOutcome outcome = ScriptedRunScan(settings, host, fs, clock, c.journal);
         EXPECT_TRUE(outcome.completed);
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
@@ -350,7 +350,7 @@ TEST_F(JournalTest, AWriteThatFailsOnceEndsTheJournalLeavingNoGap) {
     AddFiles("C:\\F", names);
     FailingOnceFiles files(3);  // the header, the first batch of records, then the second
     Journal journal(files, path);
-    const RunOutcome run = RunScan(settings, host, fs, clock, &journal);
+    const RunOutcome run = ScriptedRunScan(settings, host, fs, clock, &journal);
     EXPECT_TRUE(run.journalIncomplete);
 
     JournalContents contents;

@@ -13,7 +13,7 @@ inline RunOutcome RunJournaled(RunSettings& settings, ScriptedHost& host, IFileS
                                IJournalStore& store, std::string& journalPath) {
     Journal journal(store);
     host = ScriptedHost();
-    const RunOutcome outcome = RunScan(settings, host, fileSystem, clock, &journal);
+    const RunOutcome outcome = ScriptedRunScan(settings, host, fileSystem, clock, &journal);
     journalPath = journal.Path();
     return outcome;
 }

@@ -173,7 +173,7 @@ TEST_F(RunScanTest, NoLogFileNameAskedYesGoesOnWithoutALog) {
     EXPECT_EQ(host.lines[1].text, host.boxes[0].text);
     EXPECT_FALSE(host.lines[1].selected);
     EXPECT_EQ(host.events[7], "box:" + host.boxes[0].text);  // appended before it is asked
-    EXPECT_EQ(settings.m_bLogging, 0);
+    EXPECT_TRUE(outcome.wentOnWithoutLog);  // the dialog clears its "Logging:" member
     EXPECT_TRUE(fs.Exists("C:\\F\\X00001.jpg"));
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
 }
@@ -188,7 +188,7 @@ TEST_F(RunScanTest, NoLogFileNameAskedNoCancels) {
     EXPECT_EQ(host.Status(), "SCAN CANCELED!");
     EXPECT_EQ(fs.renameCalls, 0);
     EXPECT_EQ(host.endCalls, 0);
-    EXPECT_EQ(settings.m_bLogging, 1);
+    EXPECT_FALSE(outcome.wentOnWithoutLog);
 }
 
 TEST_F(RunScanTest, ALogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
@@ -256,7 +256,7 @@ TEST_F(RunScanTest, TheTestRunSkipsChecksAndStatusAndStartsFromTheOldNumber) {
         settings.m_nStart = 50;  // typed into the field since the last read
         return true;
     };
-    RunOutcome outcome = RunTest(settings, host, fs, clock);
+    RunOutcome outcome = ScriptedTestButtonRun(settings, host, fs, clock);
     EXPECT_TRUE(outcome.completed);
     EXPECT_TRUE(host.statuses.empty());
     EXPECT_TRUE(host.boxes.empty());
@@ -268,7 +268,7 @@ TEST_F(RunScanTest, TheTestRunSkipsChecksAndStatusAndStartsFromTheOldNumber) {
 TEST_F(RunScanTest, TheTestRunStopsQuietlyWhenNoLogFileIsDeclined) {
     AddFiles("C:\\F", {"a.jpg"});
     LogTo("");
-    RunOutcome outcome = RunTest(settings, host, fs, clock);
+    RunOutcome outcome = ScriptedTestButtonRun(settings, host, fs, clock);
     EXPECT_FALSE(outcome.completed);
     EXPECT_TRUE(host.statuses.empty());
     EXPECT_EQ(fs.renameCalls, 0);
@@ -276,7 +276,7 @@ TEST_F(RunScanTest, TheTestRunStopsQuietlyWhenNoLogFileIsDeclined) {
 
 TEST_F(RunScanTest, TheTestRunWithAnEmptyPathFindsNoDirectory) {
     settings.m_strPath = "";
-    RunTest(settings, host, fs, clock);
+    ScriptedTestButtonRun(settings, host, fs, clock);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Der Pfad \"\" konnte nicht gefunden werden.");
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Ascii.h"
 #include "EngineFixture.h"
 #include "FileOrder.h"
 #include "Protocol.h"
@@ -185,11 +186,11 @@ TEST_F(ScanTest, ANameTooLongForThePlatformIsAnErrorNeverShortened) {
 
 TEST_F(ScanTest, NumbersPastTheLargestIntegerAreErrors) {
     AddFiles("C:\\F", {"a.jpg", "b.jpg", "c.jpg"});
-    ScanEnvironment env{settings, fs, host};
+    ScanEnvironment env{settings, UpperCasedAscii(settings.m_strFilter), fs, host};
     Protocol protocol(host);
     ScanTotals totals;
     long long counter = INT_MAX - 1;
-    ScanDirectory(env, "C:\\F", counter, "X", false, protocol, totals);
+    ScanOpenedDirectory(env, fs.OpenDirectory("C:\\F").get(), "C:\\F", counter, "X", false, protocol, totals);
     EXPECT_EQ(ResultLines(), (Names{"\t2147483646 - DONE:  a.jpg -> X2147483646.jpg",
                                     "\t2147483647 - DONE:  b.jpg -> X2147483647.jpg",
                                     "\t2147483648 - ERROR:  c.jpg -> X2147483648.jpg"}));
@@ -199,11 +200,11 @@ TEST_F(ScanTest, NumbersPastTheLargestIntegerAreErrors) {
 
 TEST_F(ScanTest, SearchingAFreeNumberPastTheLargestIntegerIsAnError) {
     AddFiles("C:\\F", {"X2147483647.jpg", "a.jpg"});
-    ScanEnvironment env{settings, fs, host};
+    ScanEnvironment env{settings, UpperCasedAscii(settings.m_strFilter), fs, host};
     Protocol protocol(host);
     ScanTotals totals;
     long long counter = INT_MAX;
-    ScanDirectory(env, "C:\\F", counter, "X", false, protocol, totals);
+    ScanOpenedDirectory(env, fs.OpenDirectory("C:\\F").get(), "C:\\F", counter, "X", false, protocol, totals);
     EXPECT_EQ(ResultLines(), (Names{"\t2147483648 - ERROR:  X2147483647.jpg -> X2147483648.jpg",
                                     "\t2147483649 - ERROR:  a.jpg -> X2147483649.jpg"}));
     EXPECT_EQ(fs.renameCalls, 0);
@@ -233,7 +234,6 @@ TEST_F(ScanTest, AFilterTypedInLowerCaseMatchesAsUpperCase) {
     AddFiles("C:\\F", {"a.JPG"});
     Run();
     EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  a.JPG -> X00001.JPG"}));
-    EXPECT_EQ(settings.m_strFilter, ".JPG|");  // upper-cased in place until the controls are read
 }
 
 TEST_F(ScanTest, RecursionVisitsDepthFirstAfterTheDirectoryItself) {
@@ -415,7 +415,7 @@ TEST_F(ScanTest, EveryRenameIsCommittedToTheJournalBeforeItIsMade) {
     fs.AppearOnRename("C:\\F\\X00700.jpg");
     CheckingJournal journal(fs);
 
-    const RunOutcome outcome = RunScan(settings, host, fs, clock, &journal);
+    const RunOutcome outcome = ScriptedRunScan(settings, host, fs, clock, &journal);
 
     EXPECT_EQ(journal.begun, "C:\\F");
     EXPECT_EQ(journal.ended, 1199);
@@ -446,7 +446,7 @@ TEST_F(ScanTest, ASimulationWritesNoJournal) {
     AddFiles("C:\\F", {"a.jpg"});
     settings.m_bSimulate = 1;
     CheckingJournal journal(fs);
-    RunScan(settings, host, fs, clock, &journal);
+    ScriptedRunScan(settings, host, fs, clock, &journal);
     EXPECT_EQ(journal.begun, "");
     EXPECT_EQ(journal.commits, 0);
 }
@@ -477,7 +477,7 @@ TEST_F(ScanTest, FilesAreNumberedInTheOrderTheOrderStepGivesThem) {
     AddFiles("C:\\F\\sub", {"first.jpg", "second.jpg"});
     fs.SetOrder("C:\\F", {"mid.gif", "new.jpg", "notes.txt", "old.jpg", "sub", "X00001.jpg"});
     NewestFirst order;
-    ScanEnvironment env{settings, fs, host};
+    ScanEnvironment env{settings, UpperCasedAscii(settings.m_strFilter), fs, host};
     env.order = &order;
     Protocol protocol(host);
     ScanTotals totals;
@@ -486,7 +486,7 @@ TEST_F(ScanTest, FilesAreNumberedInTheOrderTheOrderStepGivesThem) {
     journal.begun = "C:\\F";  // as a run's Begin names the top
     env.journal = &journal;
 
-    ScanDirectory(env, "C:\\F", counter, "X", true, protocol, totals);
+    ScanOpenedDirectory(env, fs.OpenDirectory("C:\\F").get(), "C:\\F", counter, "X", true, protocol, totals);
 
     // X00001.jpg still takes 1 when new.jpg is numbered, and is then numbered itself.
     EXPECT_EQ(ResultLines(), (Names{"\t0002 - DONE:  new.jpg -> X00002.jpg", "\t0003 - DONE:  mid.gif -> X00003.gif",

@@ -6,10 +6,11 @@ std::vector<std::string> ScriptedHost::Texts() const {
     return texts;
 }
 
-bool ScriptedHost::ReadSettings() {
+std::optional<RunSettings> ScriptedHost::ReadSettings() {
     ++reads;
     events.push_back("read");
-    return onRead ? onRead(reads) : true;
+    if (onRead && !onRead(reads)) return std::nullopt;
+    return *controls;
 }
 
 void ScriptedHost::SetStatus(const std::string& text) {

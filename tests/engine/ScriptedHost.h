@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Run.h"
 #include "RunHost.h"
+#include "RunSettingsSource.h"
 
 // The dialog's side of a run, scripted: records what the run shows and
-// answers its questions from a queue.
-class ScriptedHost : public IRunHost {
+// answers its questions from a queue; its controls hold the settings that
+// controls points to, as they stand at each read.
+class ScriptedHost : public IRunHost, public IRunSettingsSource {
 public:
     struct Line {
         std::string text;
@@ -37,6 +40,7 @@ public:
     // Asked after each file; true stops the run.
     std::function<bool()> stopWhen;
 
+    const RunSettings* controls = nullptr;
     // Called on each read of the controls; returns false to fail that read.
     std::function<bool(int readNumber)> onRead;
     // Called while a box is open, as the dialog's focus handling would run.
@@ -45,7 +49,7 @@ public:
     std::vector<std::string> Texts() const;
     std::string Status() const { return statuses.empty() ? std::string() : statuses.back(); }
 
-    bool ReadSettings() override;
+    std::optional<RunSettings> ReadSettings() override;
     void SetStatus(const std::string& text) override;
     void ClearProtocol() override;
     void AppendLine(const std::string& text, bool select) override;
@@ -58,3 +62,17 @@ public:
         errorReasons.push_back(std::string(oldName) + ": " + reason);
     }
 };
+
+// A run of the Scan button, and of the hidden Test button (numbering from
+// the start number as it stands now), with these settings in the scripted
+// dialog's controls.
+inline RunOutcome ScriptedRunScan(const RunSettings& settings, ScriptedHost& host, IFileSystem& fileSystem,
+                                  IClock& clock, IRunJournal* journal = nullptr) {
+    host.controls = &settings;
+    return RunScan(host, host, fileSystem, clock, journal);
+}
+inline RunOutcome ScriptedTestButtonRun(const RunSettings& settings, ScriptedHost& host, IFileSystem& fileSystem,
+                                        IClock& clock, IRunJournal* journal = nullptr) {
+    host.controls = &settings;
+    return RunTestButtonScan(settings.m_nStart, host, host, fileSystem, clock, journal);
+}

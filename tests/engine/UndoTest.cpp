@@ -181,7 +181,7 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     FlakyFileSystem flaky;
     for (const char* file : {"C:\\F\\a.jpg", "C:\\F\\b.jpg"}) flaky.AddFile(file);
     Journal journal(store);
-    RunScan(settings, host, flaky, clock, &journal);
+    ScriptedRunScan(settings, host, flaky, clock, &journal);
     flaky.failing = "C:\\F\\a.jpg";
     UndoOutcome outcome = UndoRun({}, store, flaky, host, clock);
     const Names texts = host.Texts();
@@ -278,7 +278,7 @@ TEST_F(UndoTest, TheLatestRunNotUndoneIsFoundPastOthersAndANamedJournalMustBeOne
     const std::string empty = store.PathOf("empty-run.journal");
     store.AddFile("empty-run.journal");
     Journal named(store, empty);
-    RunScan(settings, host, fs, clock, &named);
+    ScriptedRunScan(settings, host, fs, clock, &named);
     store.AddFile("2026-12-18_12-00-00.journal");  // no journal at all
 
     UndoOutcome outcome = Undo();

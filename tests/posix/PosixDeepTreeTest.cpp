@@ -241,7 +241,7 @@ TEST_F(PosixDeepTree, AChainDeeperThanAnyPathIsRenumberedToTheBottomOnLittleStac
         // A walk that kept a descriptor or a call for each level would run
         // out of one or the other long before the bottom.
         const FewDescriptors few(16);
-        OnStackOf(512 * 1024, [&] { outcome = RunScan(settings, host, fs, clock); });
+        OnStackOf(512 * 1024, [&] { outcome = ScriptedRunScan(settings, host, fs, clock); });
     }
 
     EXPECT_TRUE(outcome.completed);
@@ -270,7 +270,7 @@ TEST_F(PosixDeepTree, PastTheDescriptorLimitADirectoryIsReportedNotFoundAndTheWa
     RunOutcome outcome;
     {
         const FewDescriptors few(40);
-        outcome = RunScan(settings, host, fs, clock);
+        outcome = ScriptedRunScan(settings, host, fs, clock);
     }
 
     ASSERT_TRUE(outcome.completed);

@@ -29,7 +29,7 @@ protected:
 
     RunOutcome Run(const std::string& top) {
         settings.m_strPath = top;
-        return RunScan(settings, host, fs, clock);
+        return ScriptedRunScan(settings, host, fs, clock);
     }
 
     // The KEEP, DONE and ERROR lines, in order.

@@ -89,7 +89,7 @@ protected:
 
     std::vector<std::string> Scan() {
         host = ScriptedHost();
-        RunScan(settings, host, fileSystem, clock);
+        ScriptedRunScan(settings, host, fileSystem, clock);
         std::vector<std::string> results;
         for (const std::string& text : host.Texts()) {
             if (!text.empty() && text[0] == '\t') results.push_back(text);

@@ -25,7 +25,7 @@ protected:
     RunOutcome Scan(const std::string& path) {
         settings.m_strPath = path;
         host = ScriptedHost();
-        return RunScan(settings, host, fileSystem, clock);
+        return ScriptedRunScan(settings, host, fileSystem, clock);
     }
 
     bool Listed(const std::string& line) const {
