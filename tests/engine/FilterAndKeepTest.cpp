@@ -4,7 +4,8 @@
 #include <string>
 
 #include "Ascii.h"
-#include "Scan.h"
+#include "FileFilter.h"
+#include "KeepRules.h"
 
 namespace {
 

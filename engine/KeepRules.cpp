@@ -1,0 +1,40 @@
+#include "KeepRules.h"
+
+#include "Numbers.h"
+#include "Texts.h"
+
+Decision KeepRules::AfterTaken(const FileInHand& file, long long n) const {
+    if (!m_renameForSure) return {Decision::Kind::Keep, n + 1, n + 1, nullptr};
+    return Renaming(file, NextFreeNumber(file, n + 1));
+}
+
+Decision KeepRules::Renaming(const FileInHand& file, long long n) const {
+    // A name that cannot be written in full, or a number past the printable
+    // range, is an error, never a shortened name.
+    if (n > kLargestNumber) return {Decision::Kind::Error, n, n + 1, texts::kReasonNumberTooLarge};
+    if (!m_directory.Fits(m_names.Compose(file.extensionText, n)) || !m_directory.Fits(file.oldName)) {
+        return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
+    }
+    if (m_protocol.IsLog(file.listed.identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
+    if (m_journal != nullptr && m_journal->IsJournalFile(file.listed.identity)) {
+        return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnJournal};
+    }
+    return {Decision::Kind::Rename, n, n + 1, nullptr};
+}
+
+long long KeepRules::NextFreeNumber(const FileInHand& file, long long n) const {
+    while (m_view.IsTaken(file.extension, n)) ++n;
+    return n;
+}
+
+int LeadingNumber(std::string_view text) {
+    std::size_t blanks = 0;
+    while (blanks < text.size() && (text[blanks] == ' ' || (text[blanks] >= '\t' && text[blanks] <= '\r'))) ++blanks;
+    return ReadSignedDecimal(text.substr(blanks)).value;
+}
+
+bool KeepsAlreadyNumbered(std::string_view baseName, long long n) {
+    if (baseName.size() != 4) return false;
+    const int number = LeadingNumber(baseName);
+    return number != 0 && number < n;
+}
