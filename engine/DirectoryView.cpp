@@ -1,5 +1,7 @@
 #include "DirectoryView.h"
 
+#include <type_traits>
+
 #include "Ascii.h"
 
 namespace {
@@ -67,12 +69,6 @@ bool DirectoryView::KeySet::Contains(std::uint64_t key) const {
     return !m_slots.empty() && m_slots[Slot(key)] == key;
 }
 
-void DirectoryView::KeySet::Clear() {
-    std::vector<std::uint64_t>().swap(m_slots);
-    m_occupied = 0;
-    m_live = 0;
-}
-
 DirectoryView::DirectoryView(const IFileSystem& fileSystem, std::string_view prefix)
     : m_fileSystem(fileSystem) {
     m_fileSystem.NameKey(prefix, m_prefixKey);
@@ -85,34 +81,46 @@ bool DirectoryView::Key(ExtensionId extension, long long number, std::uint64_t& 
     return true;
 }
 
+namespace {
+
+// Remembers text and what it told, in place of what was remembered before.
+template <class Known, class Answer>
+void Remember(std::optional<Known>& known, std::string_view text, Answer answer) {
+    if (!known) known.emplace();
+    known->text.assign(text);
+    if constexpr (std::is_same_v<Answer, bool>) {
+        known->mayBeTarget = answer;
+    } else {
+        known->id = answer;
+    }
+}
+
+}  // namespace
+
 DirectoryView::ExtensionId DirectoryView::FoldedExtension(std::string_view foldedExtension) {
     // The names of a directory mostly share one extension.
-    if (m_hasLastFolded && foldedExtension == m_lastFolded) return m_lastFoldedId;
+    if (m_lastFolded && foldedExtension == m_lastFolded->text) return m_lastFolded->id;
     const auto [it, added] =
         m_extensions.try_emplace(std::string(foldedExtension), static_cast<ExtensionId>(m_extensions.size()));
-    m_lastFolded.assign(foldedExtension);
-    m_lastFoldedId = it->second;
-    m_hasLastFolded = true;
+    Remember(m_lastFolded, foldedExtension, it->second);
     return it->second;
 }
 
 DirectoryView::ExtensionId DirectoryView::Extension(std::string_view extension) {
     // The files of a directory mostly share one extension.
-    if (m_hasLastExtension && extension == m_lastExtension) return m_lastExtensionId;
+    if (m_lastExtension && extension == m_lastExtension->text) return m_lastExtension->id;
     m_fileSystem.NameKey(extension, m_key);
-    m_lastExtension.assign(extension);
-    m_lastExtensionId = FoldedExtension(m_key);
-    m_hasLastExtension = true;
-    return m_lastExtensionId;
+    const ExtensionId id = FoldedExtension(m_key);
+    Remember(m_lastExtension, extension, id);
+    return id;
 }
 
 bool DirectoryView::LearnHead(std::string_view head, std::string_view key) {
     // The head's key is the key's part before its first digit.
     const std::string_view headKey = key.substr(0, HeadLength(key));
-    m_lastHead.assign(head);
-    m_lastHeadMayBeTarget = headKey == std::string_view(m_prefixKey).substr(0, m_prefixHeadLength);
-    m_hasLastHead = true;
-    return m_lastHeadMayBeTarget;
+    const bool mayBeTarget = headKey == std::string_view(m_prefixKey).substr(0, m_prefixHeadLength);
+    Remember(m_lastHead, head, mayBeTarget);
+    return mayBeTarget;
 }
 
 bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
@@ -131,10 +139,11 @@ bool DirectoryView::Parse(std::string_view name, std::uint64_t& key) {
     if (name.size() < 5) return false;  // fewer bytes than a target's five digits
     // The last head has no digit: a name that begins with it and goes on
     // with a digit has that head.
+    const std::string_view lastHead = m_lastHead ? std::string_view(m_lastHead->text) : std::string_view();
     std::size_t same = 0;
-    while (same < m_lastHead.size() && same < name.size() && name[same] == m_lastHead[same]) ++same;
-    const bool headKnown = m_hasLastHead && same == m_lastHead.size() && same < name.size() && IsAsciiDigit(name[same]);
-    if (headKnown && !m_lastHeadMayBeTarget) return false;
+    while (same < lastHead.size() && same < name.size() && name[same] == lastHead[same]) ++same;
+    const bool headKnown = m_lastHead && same == lastHead.size() && same < name.size() && IsAsciiDigit(name[same]);
+    if (headKnown && !m_lastHead->mayBeTarget) return false;
     return ParseKey(name, headKnown ? same : HeadLength(name), headKnown, key);
 }
 
@@ -189,11 +198,4 @@ void DirectoryView::MarkTaken(ExtensionId extension, long long number) {
 void DirectoryView::MarkFree(ExtensionId extension, long long number) {
     std::uint64_t key;
     if (Key(extension, number, key)) m_taken.Erase(key);
-}
-
-void DirectoryView::Clear() {
-    m_taken.Clear();
-    std::unordered_map<std::string, ExtensionId>().swap(m_extensions);
-    m_hasLastExtension = false;
-    m_hasLastFolded = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +42,6 @@ public:
     // run marks one for every file it renames.
     void Reserve(std::size_t targets);
 
-    void Clear();
-
 private:
     // The pair a name stands for; false when it cannot be a target.
     bool Parse(std::string_view name, std::uint64_t& key);
@@ -65,7 +64,6 @@ private:
         void Reserve(std::size_t keys);
         void Erase(std::uint64_t key);
         bool Contains(std::uint64_t key) const;
-        void Clear();
 
     private:
         static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
@@ -82,14 +80,18 @@ private:
     std::size_t m_prefixHeadLength = 0;  // of the prefix key, up to its first digit
     KeySet m_taken;
     std::unordered_map<std::string, ExtensionId> m_extensions;  // folded extension to id
-    std::string m_lastExtension;                                // as asked last, unfolded
-    ExtensionId m_lastExtensionId = 0;
-    bool m_hasLastExtension = false;
-    std::string m_lastFolded;  // as folded last
-    ExtensionId m_lastFoldedId = 0;
-    bool m_hasLastFolded = false;
-    std::string m_lastHead;  // as parsed last, unfolded
-    bool m_lastHeadMayBeTarget = false;
-    bool m_hasLastHead = false;
+    // The last answers, since a directory's names mostly share them. Once
+    // set, their strings keep their storage for the next one.
+    struct KnownExtension {
+        std::string text;
+        ExtensionId id;
+    };
+    struct KnownHead {
+        std::string text;  // unfolded
+        bool mayBeTarget;
+    };
+    std::optional<KnownExtension> m_lastExtension;  // as asked last, unfolded
+    std::optional<KnownExtension> m_lastFolded;     // as folded last
+    std::optional<KnownHead> m_lastHead;            // as parsed last
     std::string m_key;  // scratch, so a lookup allocates nothing
 };

@@ -122,8 +122,6 @@ TEST_F(DirectoryViewTest, FollowsRenamesAndRefusals) {
     for (int i = 0; i < 5000; ++i) view.Add("X" + std::to_string(100000 + i) + ".jpg");
     for (int i = 0; i < 5000; i += 2) view.Remove("x" + std::to_string(100000 + i) + ".JPG");
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(view.IsTaken(jpg, 100000 + i), i % 2 == 1) << i;
-    view.Clear();
-    EXPECT_FALSE(view.IsTaken(view.Extension(".jpg"), 100001));
 }
 
 // UTF-8 names with the letters whose keys have another length written as
