@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "Ascii.h"
 #include "CliTexts.h"
 #include "Format.h"
 #include "Texts.h"
@@ -23,8 +24,6 @@ std::string_view Tail(std::string_view text, int count) {
 }
 
 int CharacterCount(std::string_view text) { return static_cast<int>(Utf8Length(text)); }
-
-bool IsControl(unsigned char c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     m_text.append(directory);
     // A name's control characters must not reach the terminal as commands.
     for (std::size_t i = start; i < m_text.size(); ++i) {
-        if (IsControl(static_cast<unsigned char>(m_text[i]))) m_text[i] = '?';
+        if (IsControlByte(static_cast<unsigned char>(m_text[i]))) m_text[i] = '?';
     }
 }
 

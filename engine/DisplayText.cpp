@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Ascii.h"
+
 namespace {
 
-constexpr bool IsControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
-
-// The same as a table: every listed name is looked at.
+// IsControlByte as a table: every listed name is looked at.
 struct ControlTable {
     bool control[256] = {};
     constexpr ControlTable() {
