@@ -3,19 +3,14 @@
 #include <algorithm>
 
 #include "Ascii.h"
+#include "ByteTable.h"
 
 namespace {
 
 // IsControlByte as a table: every listed name is looked at.
-struct ControlTable {
-    bool control[256] = {};
-    constexpr ControlTable() {
-        for (int c = 0; c < 256; ++c) control[c] = IsControlByte(static_cast<unsigned char>(c));
-    }
-};
-constexpr ControlTable kControlTable;
+constexpr ByteTable kControlTable(IsControlByte);
 
-bool IsControl(char c) { return kControlTable.control[static_cast<unsigned char>(c)]; }
+bool IsControl(char c) { return kControlTable[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
