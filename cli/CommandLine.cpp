@@ -13,7 +13,7 @@ namespace {
 // The options that are no named setting: a named setting is Option::Setting.
 enum class Option { Setting, DryRun, Help, Version, Undo, Journal, NoJournal };
 
-struct OptionSpec {
+struct OptionEntry {
     char shortName;  // 0: long form only
     const char* longName;
     bool takesValue;
@@ -22,7 +22,7 @@ struct OptionSpec {
     const NamedSetting* setting = nullptr;
 };
 
-constexpr OptionSpec kOwnOptions[] = {
+constexpr OptionEntry kOwnOptions[] = {
     {'n', "dry-run", false, Option::DryRun},
     {'h', "help", false, Option::Help},
     {'V', "version", false, Option::Version},
@@ -32,9 +32,9 @@ constexpr OptionSpec kOwnOptions[] = {
 };
 
 // Every option: the named settings, then the command line's own.
-const std::vector<OptionSpec>& Options() {
-    static const std::vector<OptionSpec> options = [] {
-        std::vector<OptionSpec> all;
+const std::vector<OptionEntry>& Options() {
+    static const std::vector<OptionEntry> options = [] {
+        std::vector<OptionEntry> all;
         for (const NamedSetting& setting : kNamedSettings) {
             all.push_back({setting.shortOption, setting.name, setting.TakesValue(), Option::Setting, false, &setting});
         }
@@ -64,8 +64,8 @@ private:
     bool ParseLong(std::string_view body);
     bool ParseShortCluster(std::string_view cluster);
     // The value of an option that takes one from the next argument.
-    bool NextValue(const OptionSpec& entry, std::string_view& value);
-    bool Apply(const OptionSpec& entry, std::string_view value);
+    bool NextValue(const OptionEntry& entry, std::string_view& value);
+    bool Apply(const OptionEntry& entry, std::string_view value);
     bool ApplySetting(const NamedSetting& setting, std::string_view value);
     bool Finish(const std::vector<std::string>& operands);
     // A text's length as the platform counts it against a limit.
@@ -111,10 +111,10 @@ CommandLine Parser::Parse() {
 bool Parser::ParseLong(std::string_view body) {
     const std::size_t equals = body.find('=');
     const std::string_view key = body.substr(0, equals);
-    const OptionSpec* match = nullptr;
+    const OptionEntry* match = nullptr;
     std::string candidates;
     int matches = 0;
-    for (const OptionSpec& entry : Options()) {
+    for (const OptionEntry& entry : Options()) {
         const std::string_view name = entry.longName;
         if (name == key) {
             match = &entry;
@@ -147,8 +147,8 @@ bool Parser::ParseLong(std::string_view body) {
 
 bool Parser::ParseShortCluster(std::string_view cluster) {
     for (std::size_t i = 0; i < cluster.size(); ++i) {
-        const OptionSpec* match = nullptr;
-        for (const OptionSpec& entry : Options()) {
+        const OptionEntry* match = nullptr;
+        for (const OptionEntry& entry : Options()) {
             if (entry.shortName != 0 && entry.shortName == cluster[i]) match = &entry;
         }
         if (match == nullptr) return Wrong(Format(clitexts::kUnknownOption, ("-" + std::string(1, cluster[i])).c_str()));
@@ -164,7 +164,7 @@ bool Parser::ParseShortCluster(std::string_view cluster) {
     return true;
 }
 
-bool Parser::NextValue(const OptionSpec& entry, std::string_view& value) {
+bool Parser::NextValue(const OptionEntry& entry, std::string_view& value) {
     if (m_next < m_argc) {
         value = m_argv[m_next++];
         return true;
@@ -188,7 +188,7 @@ bool Parser::ApplySetting(const NamedSetting& setting, std::string_view value) {
     return true;
 }
 
-bool Parser::Apply(const OptionSpec& entry, std::string_view value) {
+bool Parser::Apply(const OptionEntry& entry, std::string_view value) {
     switch (entry.option) {
     case Option::Setting: return ApplySetting(*entry.setting, value);
     case Option::DryRun: m_result.settings.m_bSimulate = 1; break;

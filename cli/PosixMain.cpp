@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "Characters.h"
 #include "Cli.h"
 #include "CliTexts.h"
 #include "Format.h"
 #include "PosixClock.h"
 #include "PosixFileSystem.h"
 #include "PosixJournalStore.h"
+#include "Utf8Length.h"
 
 namespace {
 

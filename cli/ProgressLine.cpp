@@ -2,10 +2,11 @@
 
 #include <string_view>
 
-#include "Characters.h"
+#include "Ascii.h"
 #include "CliTexts.h"
 #include "Format.h"
 #include "Texts.h"
+#include "Utf8Length.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ std::string_view Tail(std::string_view text, int count) {
     return text.substr(at);
 }
 
-int Characters(std::string_view text) { return static_cast<int>(Utf8Length(text)); }
-
-bool IsControl(unsigned char c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
+int CharacterCount(std::string_view text) { return static_cast<int>(Utf8Length(text)); }
 
 }  // namespace
 
@@ -44,7 +43,7 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     } else {
         m_text.append(Format(clitexts::kProgress, progress.filesHandled));
     }
-    const int used = Characters(std::string_view(m_text).substr(lineStart));
+    const int used = CharacterCount(std::string_view(m_text).substr(lineStart));
     if (used >= limit) {
         m_text.resize(lineStart + static_cast<std::size_t>(limit));  // the counting part is ASCII
         return;
@@ -53,7 +52,7 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     std::string_view directory = progress.directory;
     const int room = limit - used;
     const std::size_t start = m_text.size();
-    if (Characters(directory) > room) {
+    if (CharacterCount(directory) > room) {
         if (room <= static_cast<int>(kEllipsis.size())) return;
         m_text.append(kEllipsis);
         directory = Tail(directory, room - static_cast<int>(kEllipsis.size()));
@@ -61,7 +60,7 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     m_text.append(directory);
     // A name's control characters must not reach the terminal as commands.
     for (std::size_t i = start; i < m_text.size(); ++i) {
-        if (IsControl(static_cast<unsigned char>(m_text[i]))) m_text[i] = '?';
+        if (IsControlByte(static_cast<unsigned char>(m_text[i]))) m_text[i] = '?';
     }
 }
 
@@ -71,7 +70,7 @@ void ProgressLine::Draw(const RunProgress& progress) {
     // The last column stays free: writing there wraps on some terminals.
     m_text.assign(1, '\r');
     Compose(progress, columns > 1 ? columns - 1 : 1);
-    const int width = Characters(m_text) - 1;
+    const int width = CharacterCount(m_text) - 1;
     if (width < m_shownColumns) m_text.append(static_cast<std::size_t>(m_shownColumns - width), ' ');
     Write();
     if (width > m_shownColumns) m_shownColumns = width;

@@ -9,6 +9,15 @@ inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<cha
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The C locale's sets of isblank (space, tab) and isspace (space, '\t' to
+// '\r'), the same whatever locale the program runs in.
+inline bool IsAsciiBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The control characters a name can hold, 0x01 to 0x1F and 0x7F, which
+// shown as they are would break a line or reach a terminal as commands.
+constexpr bool IsControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
+
 // Whether every byte of text is ASCII, so that it reads the same in UTF-8
 // and in every Windows code page.
 inline bool IsAsciiText(std::string_view text) {

@@ -2,20 +2,15 @@
 
 #include <algorithm>
 
+#include "Ascii.h"
+#include "ByteTable.h"
+
 namespace {
 
-constexpr bool IsControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
+// IsControlByte as a table: every listed name is looked at.
+constexpr ByteTable kControlTable(IsControlByte);
 
-// The same as a table: every listed name is looked at.
-struct ControlTable {
-    bool control[256] = {};
-    constexpr ControlTable() {
-        for (int c = 0; c < 256; ++c) control[c] = IsControlByte(static_cast<unsigned char>(c));
-    }
-};
-constexpr ControlTable kControlTable;
-
-bool IsControl(char c) { return kControlTable.control[static_cast<unsigned char>(c)]; }
+bool IsControl(char c) { return kControlTable[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

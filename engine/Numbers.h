@@ -63,11 +63,11 @@ inline bool ReadSignedInt(std::string_view text, int& value) {
 // optional sign, at least one digit, blanks; nothing else, and within the
 // range of int.
 inline bool ReadPaddedInt(std::string_view text, int& value) {
-    constexpr std::string_view kBlanks = " \t";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return false;
-    const std::size_t last = text.find_last_not_of(kBlanks);
-    return ReadSignedInt(text.substr(first, last - first + 1), value);
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && IsAsciiBlank(text[first])) ++first;
+    while (end > first && IsAsciiBlank(text[end - 1])) --end;
+    return ReadSignedInt(text.substr(first, end - first), value);
 }
 
 // Whether text begins as layout is laid out: '0' for any digit, every other

@@ -2,13 +2,12 @@
 
 #include <commctrl.h>
 
+#include "Ascii.h"
 #include "Utf16.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -88,9 +87,9 @@ const char* CommandLineTail(const char* commandLine) {
         while (*p != '\0' && *p != '"') ++p;
         if (*p == '"') ++p;
     } else {
-        while (*p != '\0' && !IsBlank(*p)) ++p;
+        while (*p != '\0' && !IsAsciiBlank(*p)) ++p;
     }
-    while (IsBlank(*p)) ++p;
+    while (IsAsciiBlank(*p)) ++p;
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "ByteTable.h"
 #include "Numbers.h"
 
 namespace journal_format {
@@ -13,13 +14,7 @@ namespace {
 constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
 
 // The same as a table: the journal looks at every byte of two names a file.
-struct EscapeTable {
-    bool needed[256] = {};
-    constexpr EscapeTable() {
-        for (int c = 0; c < 256; ++c) needed[c] = NeedsEscape(static_cast<unsigned char>(c));
-    }
-};
-constexpr EscapeTable kEscapeTable;
+constexpr ByteTable kEscapeTable(NeedsEscape);
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -44,13 +39,13 @@ void AppendTwoDigits(std::string& out, int value) {
 
 char* PutEscaped(char* out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto needsEscape = [](char byte) { return kEscapeTable.needed[static_cast<unsigned char>(byte)]; };
+    const auto needsEscape = [](char byte) { return kEscapeTable[static_cast<unsigned char>(byte)]; };
     // Names rarely hold anything to escape: up to the first such byte they go over in one copy.
     const auto plainEnd = std::find_if(text.begin(), text.end(), needsEscape);
     out = std::copy(text.begin(), plainEnd, out);
     for (auto it = plainEnd; it != text.end(); ++it) {
         const unsigned char c = static_cast<unsigned char>(*it);
-        if (!kEscapeTable.needed[c]) {
+        if (!kEscapeTable[c]) {
             *out++ = *it;
             continue;
         }

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "Characters.h"
 #include "Cli.h"
 #include "CommandLine.h"
 #include "InProcessRun.h"
 #include "PosixFileSystem.h"
 #include "PosixJournalStore.h"
 #include "ProgressLine.h"
-#include "TextOutput.h"
 #include "TempTree.h"
+#include "TextOutput.h"
 #include "TimeZone.h"
+#include "Utf8Length.h"
 
 #ifndef KADRIX_PHOTO_FOLDER_SCRIPT
 #error "KADRIX_PHOTO_FOLDER_SCRIPT names make-photo-folder"

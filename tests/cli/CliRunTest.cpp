@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Characters.h"
 #include "Cli.h"
 #include "InProcessRun.h"
 #include "InterferedFileSystem.h"
 #include "PosixFileSystem.h"
 #include "RefusedRenameFlag.h"
 #include "TempTree.h"
+#include "Utf8Length.h"
 
 namespace {
 

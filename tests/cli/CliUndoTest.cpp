@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Characters.h"
 #include "Cli.h"
 #include "ForwardingFileSystem.h"
 #include "InProcessRun.h"
 #include "PosixFileSystem.h"
 #include "PosixJournalStore.h"
 #include "TempTree.h"
+#include "Utf8Length.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Characters.h"
 #include "CliTexts.h"
 #include "CommandLine.h"
 #include "JournalSettings.h"
 #include "SettingNames.h"
+#include "Utf8Length.h"
 
 namespace {
 

@@ -25,10 +25,15 @@
 // be back under its own name and nothing else touched. The parameters come
 // from the environment, so that the same trial runs small here and large for
 // figures: KADRIX_KILL_FILES (files in the top directory, a tenth more in a
-// subdirectory), KADRIX_KILL_TRIALS (kills per place), KADRIX_KILL_PLACES
-// (directories to make the trees in, separated by ':'), KADRIX_KILL_SEED.
+// subdirectory), KADRIX_KILL_TRIALS (kills per seed and place),
+// KADRIX_KILL_PLACES (directories to make the trees in, separated by ':'),
+// KADRIX_KILL_SEED (that seed alone, to repeat a trial).
 
 namespace {
+
+// Seeds that always run, so that the same points of a run are tried each
+// time; one drawn at random runs beside them.
+constexpr std::uint64_t kFixedSeeds[] = {1, 2, 3};
 
 long Parameter(const char* name, long fallback) {
     const char* value = std::getenv(name);
@@ -152,7 +157,24 @@ std::string Median(std::vector<long> values) {
            std::to_string(values.back()) + ")";
 }
 
-void Trial(const std::string& place, long files, long trials, std::mt19937_64& random) {
+// A point of the run to kill it at, as a fraction of the whole run: a seed
+// gives the same points however fast the machine is.
+struct KillPoint {
+    std::uint64_t seed;
+    double fraction;
+};
+
+std::vector<KillPoint> KillPoints(const std::vector<std::uint64_t>& seeds, long perSeed) {
+    std::vector<KillPoint> points;
+    std::uniform_real_distribution<double> fraction(0.0, 1.1);
+    for (const std::uint64_t seed : seeds) {
+        std::mt19937_64 random(seed);
+        for (long k = 0; k < perSeed; ++k) points.push_back({seed, fraction(random)});
+    }
+    return points;
+}
+
+void Trial(const std::string& place, long files, const std::vector<KillPoint>& points) {
     std::unique_ptr<TempTree> tree = TreeUnder(place);
     tree->Directory("top");
     tree->Directory("top/sub");
@@ -185,11 +207,9 @@ void Trial(const std::string& place, long files, long trials, std::mt19937_64& r
     std::remove(journal.c_str());
 
     Figures figures;
-    const long wholeMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
-    std::uniform_int_distribution<long> when(0, wholeMicroseconds + wholeMicroseconds / 10);
-    for (long t = 0; t < trials; ++t) {
+    for (const KillPoint& point : points) {
         const pid_t pid = Start(run);
-        std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
+        std::this_thread::sleep_for(std::chrono::duration<double>(whole) * point.fraction);
         kill(pid, SIGKILL);
         Wait(pid);
         ++figures.trials;
@@ -219,7 +239,8 @@ void Trial(const std::string& place, long files, long trials, std::mt19937_64& r
         EXPECT_TRUE(status == 0 || (records == 0 && renamed == 0)) << "undo status " << status;
         if (SnapshotOf(top) != original) {
             ++figures.notRestored;
-            ADD_FAILURE() << "trial " << t << " on " << place << ": not every file is back";
+            ADD_FAILURE() << "killed at " << point.fraction << " of the run (seed " << point.seed << ") on " << place
+                          << ": not every file is back";
             return;
         }
         std::remove(journal.c_str());
@@ -246,12 +267,20 @@ void Trial(const std::string& place, long files, long trials, std::mt19937_64& r
 TEST(KillTrial, AfterAKillAtAnyPointTheUndoGivesEveryFileItsOwnNameAndTouchesNothingElse) {
     const long files = Parameter("KADRIX_KILL_FILES", 2000);
     const long trials = Parameter("KADRIX_KILL_TRIALS", 4);
-    const auto seed = static_cast<std::uint64_t>(
-        Parameter("KADRIX_KILL_SEED", std::chrono::system_clock::now().time_since_epoch().count() % 1000000007));
-    std::printf("kill trial seed %llu\n", static_cast<unsigned long long>(seed));
-    std::mt19937_64 random(seed);
+    const long chosen = Parameter("KADRIX_KILL_SEED", -1);
+    std::vector<std::uint64_t> seeds;
+    if (chosen >= 0) {
+        seeds.push_back(static_cast<std::uint64_t>(chosen));
+    } else {
+        seeds.assign(std::begin(kFixedSeeds), std::end(kFixedSeeds));
+        seeds.push_back(std::random_device()());
+    }
+    std::string shown;
+    for (const std::uint64_t seed : seeds) shown += " " + std::to_string(seed);
+    std::printf("kill trial seeds%s (KADRIX_KILL_SEED=N repeats seed N alone)\n", shown.c_str());
+    const std::vector<KillPoint> points = KillPoints(seeds, trials);
     for (const std::string& place : Places()) {
-        Trial(place, files, trials, random);
+        Trial(place, files, points);
         if (HasFailure()) break;
     }
 }
