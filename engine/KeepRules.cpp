@@ -1,5 +1,6 @@
 #include "KeepRules.h"
 
+#include "Ascii.h"
 #include "Numbers.h"
 #include "Texts.h"
 
@@ -29,7 +30,7 @@ long long KeepRules::NextFreeNumber(const FileInHand& file, long long n) const {
 
 int LeadingNumber(std::string_view text) {
     std::size_t blanks = 0;
-    while (blanks < text.size() && (text[blanks] == ' ' || (text[blanks] >= '\t' && text[blanks] <= '\r'))) ++blanks;
+    while (blanks < text.size() && IsAsciiSpace(text[blanks])) ++blanks;
     return ReadSignedDecimal(text.substr(blanks)).value;
 }
 
