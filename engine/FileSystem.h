@@ -10,7 +10,7 @@
 
 #include "ByteSource.h"
 #include "PathRules.h"
-#include "PhotoDate.h"
+#include "CalendarTime.h"
 
 // Names and paths are UTF-8 text in the Windows build, and whatever bytes
 // the file system holds natively (see Texts.h).
@@ -48,7 +48,7 @@ struct DirEntry {
 struct WriteTime {
     std::int64_t seconds = 0;  // since 1970-01-01 00:00 UTC
     int nanosecond = 0;
-    PhotoDate local;
+    CalendarTime local;
 };
 
 enum class RenameResult {

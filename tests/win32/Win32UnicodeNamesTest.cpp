@@ -206,8 +206,8 @@ TEST_F(Win32UnicodeNamesTest, LastWriteGivesTheMomentAndTheLocalClock) {
     ASSERT_TRUE(directory->LastWrite(name.c_str(), time));
     EXPECT_EQ(time.seconds, 1783870212);
     EXPECT_EQ(time.nanosecond, 250000000);
-    EXPECT_EQ(time.local, (PhotoDate{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
-                                     250000000}));
+    EXPECT_EQ(time.local, (CalendarTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                                        local.wSecond, 250000000}));
     EXPECT_FALSE(directory->LastWrite("missing.jpg", time));
 }
 
