@@ -13,6 +13,7 @@
 #include "Win1252.h"
 #include "Win32Directory.h"
 #include "Win32Handle.h"
+#include "Win32LogFile.h"
 #include "Win32Path.h"
 
 namespace {
@@ -35,12 +36,11 @@ std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& pa
     return Win32Directory::OpenTop(Narrow(full) + '\\', LiteralPathOf(full) + L'\\');
 }
 
-std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
+std::unique_ptr<ILogFile> Win32FileSystem::OpenLog(const std::string& path) {
     const std::wstring literal = LiteralPathOfTyped(path);
     if (literal.empty()) return nullptr;
     // Shared for reading and writing as the runtime's fopen shares, not for
-    // deleting: an open log cannot be renamed, so its identity is not needed
-    // to spare it.
+    // deleting: an open log cannot be renamed (see Win32LogFile::Identity).
     Win32Handle handle(::CreateFileW(literal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a device or a pipe would take the log elsewhere, or block.
@@ -53,15 +53,7 @@ std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& ident
         _close(fd);
         return nullptr;
     }
-    identity = {};
-    return log;
-}
-
-std::string_view Win32FileSystem::LogText(std::string_view text, std::string& scratch) const {
-    // Plain ASCII, nearly every line, needs no conversion.
-    if (IsAsciiText(text)) return text;
-    scratch = ToWindows1252(text);
-    return scratch;
+    return std::make_unique<Win32LogFile>(log);
 }
 
 void Win32FileSystem::FromEarlierJournalText(std::string& text) const {
