@@ -18,14 +18,16 @@
 
 namespace {
 
-// A directory is listed by its path and "\*.*", which must keep to the limit.
-constexpr std::size_t kListingPattern = 4;
+// A run's top is refused when its full path and "\*.*" would pass the path
+// limit, as when a run began by listing that pattern: the same tops are
+// found as ever, though directories are listed through handles now.
+constexpr std::size_t kListingPattern = 4;  // "\*.*"
 
 }  // namespace
 
 std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& path) {
-    // Made absolute as a listing of path\*.* would be, then cut back to the
-    // directory: "C:" is the current directory of drive C, "C:\" its root.
+    // Made absolute as the pattern is, then cut back to the directory: "C:"
+    // is the current directory of drive C, "C:\" its root.
     std::wstring full;
     if (!FullPathOf(path + "\\*.*", full)) return nullptr;
     const std::size_t lastSeparator = full.find_last_of(L'\\');
