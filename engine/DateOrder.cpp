@@ -11,7 +11,7 @@ namespace {
 
 // A wall-clock date in two numbers that order as it does: the year, then
 // month to nanosecond as decimal digits (at most 19 of them).
-void Pack(const PhotoDate& date, std::int64_t& major, std::int64_t& minor) {
+void Pack(const CalendarTime& date, std::int64_t& major, std::int64_t& minor) {
     major = date.year;
     std::int64_t rest = date.month;
     for (const int field : {date.day, date.hour, date.minute, date.second}) rest = rest * 100 + field;
@@ -23,7 +23,7 @@ void Pack(const PhotoDate& date, std::int64_t& major, std::int64_t& minor) {
 DateOrder::Keyed DateOrder::KeyOf(IDirectory& directory, const char* name, IByteSource* file,
                                   std::uint32_t index) const {
     Keyed key{false, 0, 0, index};
-    PhotoDate taken;
+    CalendarTime taken;
     if (file != nullptr && ReadDateTaken(*file, taken)) {
         Pack(taken, key.major, key.minor);
         return key;

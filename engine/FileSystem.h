@@ -2,36 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "ByteSource.h"
+#include "CalendarTime.h"
+#include "FileIdentity.h"
+#include "LogFile.h"
 #include "PathRules.h"
-#include "PhotoDate.h"
 
 // Names and paths are UTF-8 text in the Windows build, and whatever bytes
 // the file system holds natively (see Texts.h).
-
-// What tells one file from another beyond its name. A listing gives what it
-// can cheaply: POSIX device and inode, Windows volume serial and file id.
-// IDirectory::Identify gives one that a file made later under the same name
-// cannot have: POSIX adds the birth time where the file system keeps one,
-// else size and last-write time; on Windows the listing's is that one
-// already (NTFS file ids carry a sequence number). All zero when unknown.
-struct FileIdentity {
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::uint64_t third = 0;
-    std::uint64_t fourth = 0;
-    bool IsKnown() const { return first != 0 || second != 0 || third != 0 || fourth != 0; }
-    bool operator==(const FileIdentity& other) const {
-        return first == other.first && second == other.second && third == other.third && fourth == other.fourth;
-    }
-    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
-};
 
 // One entry of a directory listing; the name is valid only during the call.
 struct DirEntry {
@@ -48,7 +31,7 @@ struct DirEntry {
 struct WriteTime {
     std::int64_t seconds = 0;  // since 1970-01-01 00:00 UTC
     int nanosecond = 0;
-    PhotoDate local;
+    CalendarTime local;
 };
 
 enum class RenameResult {
@@ -135,22 +118,12 @@ public:
     // opened (no such directory).
     virtual std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) = 0;
 
-    // Opens the log for appending in text mode, without waiting: only a
-    // regular file, or a new one, is taken. Null when it cannot be opened.
-    // identity is the log file's, where the platform can tell it.
-    virtual std::FILE* OpenLog(const std::string& path, FileIdentity& identity) = 0;
+    // Opens the log for appending, without waiting: only a regular file, or
+    // a new one, is taken. Null when it cannot be opened.
+    virtual std::unique_ptr<ILogFile> OpenLog(const std::string& path) = 0;
 
     // Text of a journal before version 3, which held it in the platform's
     // code of its time, as the engine's own text; as it is where that was
     // the engine's already.
     virtual void FromEarlierJournalText(std::string& text) const { static_cast<void>(text); }
-
-    // The bytes text is written to the log in: the log file's encoding,
-    // which may not be the engine's. Returns text itself when they are the
-    // same, else a view of scratch.
-    virtual std::string_view LogText(std::string_view text, std::string& scratch) const {
-        static_cast<void>(scratch);
-        return text;
-    }
-
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "FileSystem.h"
+#include "LogFile.h"
 #include "RunHost.h"
 
 // Where a run reports: the dialog's protocol list and the optional log file.
@@ -38,12 +39,7 @@ public:
 
 private:
     IRunHost& m_host;
-    // Writes text to the log in the log's encoding.
-    bool Put(const std::string& text);
-
-    std::FILE* m_log = nullptr;
-    const IFileSystem* m_logFileSystem = nullptr;  // whose log it is: says its encoding
-    std::string m_logScratch;
-    FileIdentity m_logIdentity;
+    std::unique_ptr<ILogFile> m_log;
+    FileIdentity m_logIdentity;  // the open log's, asked once
     bool m_logFailed = false;
 };

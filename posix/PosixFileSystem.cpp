@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
 
 #include "Ascii.h"
+#include "PosixLogFile.h"
 
 namespace {
 
@@ -236,7 +238,7 @@ std::unique_ptr<IDirectory> PosixFileSystem::OpenDirectory(const std::string& pa
     return std::make_unique<PosixTopDirectory>(fd, std::move(prefix), m_listing);
 }
 
-std::FILE* PosixFileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
+std::unique_ptr<ILogFile> PosixFileSystem::OpenLog(const std::string& path) {
     // Without waiting: a FIFO without a reader would hold the run forever.
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
@@ -250,8 +252,7 @@ std::FILE* PosixFileSystem::OpenLog(const std::string& path, FileIdentity& ident
         close(fd);
         return nullptr;
     }
-    identity = IdentityOf(st.st_dev, st.st_ino);
-    return log;
+    return std::make_unique<PosixLogFile>(log, IdentityOf(st.st_dev, st.st_ino));
 }
 
 bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink) {

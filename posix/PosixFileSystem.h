@@ -23,7 +23,7 @@ public:
     const PathRules& Rules() const override { return kPosixPathRules; }
     void NameKey(std::string_view name, std::string& key) const override { key.assign(name); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
-    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
+    std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
 
     // The reading and sorting of one listing; its buffers serve every directory.
     class Listing {

@@ -13,18 +13,21 @@
 #include "Win1252.h"
 #include "Win32Directory.h"
 #include "Win32Handle.h"
+#include "Win32LogFile.h"
 #include "Win32Path.h"
 
 namespace {
 
-// A directory is listed by its path and "\*.*", which must keep to the limit.
-constexpr std::size_t kListingPattern = 4;
+// A run's top is refused when its full path and "\*.*" would pass the path
+// limit, as when a run began by listing that pattern: the same tops are
+// found as ever, though directories are listed through handles now.
+constexpr std::size_t kListingPattern = 4;  // "\*.*"
 
 }  // namespace
 
 std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& path) {
-    // Made absolute as a listing of path\*.* would be, then cut back to the
-    // directory: "C:" is the current directory of drive C, "C:\" its root.
+    // Made absolute as the pattern is, then cut back to the directory: "C:"
+    // is the current directory of drive C, "C:\" its root.
     std::wstring full;
     if (!FullPathOf(path + "\\*.*", full)) return nullptr;
     const std::size_t lastSeparator = full.find_last_of(L'\\');
@@ -35,12 +38,11 @@ std::unique_ptr<IDirectory> Win32FileSystem::OpenDirectory(const std::string& pa
     return Win32Directory::OpenTop(Narrow(full) + '\\', LiteralPathOf(full) + L'\\');
 }
 
-std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
+std::unique_ptr<ILogFile> Win32FileSystem::OpenLog(const std::string& path) {
     const std::wstring literal = LiteralPathOfTyped(path);
     if (literal.empty()) return nullptr;
     // Shared for reading and writing as the runtime's fopen shares, not for
-    // deleting: an open log cannot be renamed, so its identity is not needed
-    // to spare it.
+    // deleting: an open log cannot be renamed (see Win32LogFile::Identity).
     Win32Handle handle(::CreateFileW(literal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a device or a pipe would take the log elsewhere, or block.
@@ -53,15 +55,7 @@ std::FILE* Win32FileSystem::OpenLog(const std::string& path, FileIdentity& ident
         _close(fd);
         return nullptr;
     }
-    identity = {};
-    return log;
-}
-
-std::string_view Win32FileSystem::LogText(std::string_view text, std::string& scratch) const {
-    // Plain ASCII, nearly every line, needs no conversion.
-    if (IsAsciiText(text)) return text;
-    scratch = ToWindows1252(text);
-    return scratch;
+    return std::make_unique<Win32LogFile>(log);
 }
 
 void Win32FileSystem::FromEarlierJournalText(std::string& text) const {

@@ -9,14 +9,13 @@
 // here and UTF-16 at every call, paths go to the system in their literal
 // "\\?\" form, and names compare as NTFS compares them, UTF-16 code unit by
 // code unit without regard to case. Paths are bounded by MAX_PATH, counted
-// in UTF-16 code units. The log file is written in Windows-1252.
+// in UTF-16 code units. The log (Win32LogFile) is written in Windows-1252.
 class Win32FileSystem : public IFileSystem {
 public:
     const PathRules& Rules() const override { return kWindowsPathRules; }
     void NameKey(std::string_view name, std::string& key) const override;
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
-    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
-    std::string_view LogText(std::string_view text, std::string& scratch) const override;
+    std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
     // Journals before version 3 were written in Windows-1252.
     void FromEarlierJournalText(std::string& text) const override;
 };

@@ -5,11 +5,11 @@
 #include "FileBytes.h"
 #include "TiffReader.h"
 
-bool ReadDateTaken(IByteSource& source, PhotoDate& date) {
+bool ReadDateTaken(IByteSource& source, CalendarTime& date) {
     photo::FileBytes file(source);
     photo::TiffBlock block;
     photo::ExifDateTexts texts;
-    PhotoDate taken;
+    CalendarTime taken;
     if (!photo::FindExifBlock(file, block) || !photo::ReadExifDateTexts(file, block, texts) ||
         !photo::ParseExifDateTime(texts.dateTimeOriginal.Text(), taken))
         return false;

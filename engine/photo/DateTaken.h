@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
-#include "PhotoDate.h"
+#include "CalendarTime.h"
 
 // Reads when a photo was taken: the Exif DateTimeOriginal, refined by
 // SubSecTimeOriginal where present, from a JPEG, a TIFF or a TIFF-based raw
@@ -10,4 +10,4 @@
 // it was. Any file may be hostile: reads are bounded (one of the first 64 KB
 // covers nearly every file; a few small ones more where the Exif data lies
 // beyond) and nothing is allocated by a size the file gives.
-bool ReadDateTaken(IByteSource& file, PhotoDate& date);
+bool ReadDateTaken(IByteSource& file, CalendarTime& date);

@@ -25,11 +25,11 @@ int DaysInMonth(int year, int month) {
 
 }  // namespace
 
-bool ParseExifDateTime(std::string_view value, PhotoDate& date) {
+bool ParseExifDateTime(std::string_view value, CalendarTime& date) {
     if (value.size() == 20 && value[19] == '\0') value.remove_suffix(1);
     if (value.size() != 19) return false;
     if (value[4] != ':' || value[7] != ':' || value[10] != ' ' || value[13] != ':' || value[16] != ':') return false;
-    PhotoDate parsed;
+    CalendarTime parsed;
     parsed.year = Number(value, 0, 4);
     parsed.month = Number(value, 5, 2);
     parsed.day = Number(value, 8, 2);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "PhotoDate.h"
+#include "CalendarTime.h"
 
 namespace photo {
 
@@ -10,11 +10,12 @@ namespace photo {
 // their closing zero, or 19 bytes without it. False for any other layout and
 // for a moment no calendar has (month 13, 30 February, "0000:00:00 ...",
 // blanks); date is then left as it was.
-bool ParseExifDateTime(std::string_view value, PhotoDate& date);
+bool ParseExifDateTime(std::string_view value, CalendarTime& date);
 
-// Sub-second digits ("5", "123") as the nanoseconds of the fraction they
-// write; blanks around them and zero bytes after them are allowed. False when
-// there is no digit or anything else stands beside them.
+// Sub-second digits as the nanoseconds of the fraction they write: "5" and
+// "50" are both 500000000, "12" is 120000000, digits past the ninth are
+// dropped. Blanks around them and zero bytes after them are allowed. False
+// when there is no digit or anything else stands beside them.
 bool ParseSubSeconds(std::string_view value, int& nanosecond);
 
 }  // namespace photo

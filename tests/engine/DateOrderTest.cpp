@@ -21,7 +21,7 @@ Bytes JpegTaken(const std::string& date, const std::string& subSeconds = "") {
     return Jpeg({ExifApp1(MakeTiff(parts))});
 }
 
-WriteTime Written(std::int64_t seconds, int nanosecond, const PhotoDate& local) {
+WriteTime Written(std::int64_t seconds, int nanosecond, const CalendarTime& local) {
     WriteTime time;
     time.seconds = seconds;
     time.nanosecond = nanosecond;

@@ -48,13 +48,8 @@ public:
     const PathRules& Rules() const override { return m_real.Rules(); }
     void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override { return m_real.OpenDirectory(path); }
-    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
-        return m_real.OpenLog(path, identity);
-    }
+    std::unique_ptr<ILogFile> OpenLog(const std::string& path) override { return m_real.OpenLog(path); }
     void FromEarlierJournalText(std::string& text) const override { m_real.FromEarlierJournalText(text); }
-    std::string_view LogText(std::string_view text, std::string& scratch) const override {
-        return m_real.LogText(text, scratch);
-    }
 
 private:
     IFileSystem& m_real;

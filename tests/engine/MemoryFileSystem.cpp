@@ -1,6 +1,7 @@
 #include "MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Ascii.h"
@@ -89,6 +90,30 @@ namespace {
 // Longest full path or file name, the platform path limit less its zero.
 constexpr std::size_t kLongestPath = 259;
 
+// The log on a C stream in text mode, without an identity.
+class StdioLog final : public ILogFile {
+public:
+    explicit StdioLog(std::FILE* file) : m_file(file) {}
+    ~StdioLog() override { Close(); }
+    StdioLog(const StdioLog&) = delete;
+    StdioLog& operator=(const StdioLog&) = delete;
+
+    bool Write(std::string_view text) override {
+        return m_file != nullptr && std::fwrite(text.data(), 1, text.size(), m_file) == text.size();
+    }
+    bool Flush() override { return m_file != nullptr && std::fflush(m_file) == 0; }
+    bool Close() override {
+        if (m_file == nullptr) return true;
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        return std::fclose(file) == 0;
+    }
+    FileIdentity Identity() const override { return {}; }
+
+private:
+    std::FILE* m_file;
+};
+
 // A copy of a file's bytes, as they were when it was opened.
 class MemoryBytes final : public IByteSource {
 public:
@@ -171,9 +196,9 @@ std::unique_ptr<IDirectory> MemoryFileSystem::OpenDirectory(const std::string& r
     return std::make_unique<MemoryDirectory>(*this, spelt, base + "\\", true);
 }
 
-std::FILE* MemoryFileSystem::OpenLog(const std::string& path, FileIdentity& identity) {
-    identity = {};
-    return std::fopen(path.c_str(), "a");
+std::unique_ptr<ILogFile> MemoryFileSystem::OpenLog(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    return file != nullptr ? std::make_unique<StdioLog>(file) : nullptr;
 }
 
 bool MemoryFileSystem::List(const std::string& rawDirectory, const std::function<void(const DirEntry&)>& sink) {

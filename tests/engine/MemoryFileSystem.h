@@ -48,7 +48,7 @@ public:
     void NameKey(std::string_view name, std::string& key) const override;
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     // A real file opened for appending: the tests read the log back.
-    std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
+    std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
 
     // What a directory object does, by full paths.
     virtual bool Identify(const std::string& fullPath, FileIdentity& identity);

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "EngineFixture.h"
+#include "ForwardingFileSystem.h"
 
 namespace {
 
@@ -206,6 +208,64 @@ TEST_F(RunScanTest, ALogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(fs.Exists("C:\\F\\X00001.jpg"));
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
 }
+
+enum class LogCall { None, Write, Flush, Close };
+
+// A log whose every call of one kind fails, as on a full disk.
+class FailingLog final : public ILogFile {
+public:
+    explicit FailingLog(LogCall failing) : m_failing(failing) {}
+    bool Write(std::string_view) override { return m_failing != LogCall::Write; }
+    bool Flush() override { return m_failing != LogCall::Flush; }
+    bool Close() override { return m_failing != LogCall::Close; }
+    FileIdentity Identity() const override { return {}; }
+
+private:
+    LogCall m_failing;
+};
+
+class FailingLogFileSystem final : public ForwardingFileSystem {
+public:
+    FailingLogFileSystem(IFileSystem& real, LogCall failing) : ForwardingFileSystem(real), m_failing(failing) {}
+    std::unique_ptr<ILogFile> OpenLog(const std::string&) override { return std::make_unique<FailingLog>(m_failing); }
+
+private:
+    LogCall m_failing;
+};
+
+class LogFailureTest : public RunScanTest, public testing::WithParamInterface<LogCall> {};
+
+TEST_P(LogFailureTest, ALogThatFailsIsReportedOnceAndTheRenamingGoesOn) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg"});
+    LogTo(logPath);
+    FailingLogFileSystem failing(fs, GetParam());
+    const RunOutcome outcome = ScriptedRunScan(settings, host, failing, clock);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(fs.Exists("C:\\F\\X00002.jpg"));
+    EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+    if (GetParam() == LogCall::None) {
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_FALSE(outcome.logIncomplete);
+        return;
+    }
+    const std::string incomplete =
+        "Die Protokolldatei \"" + logPath + "\" konnte nicht vollständig geschrieben werden.";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, incomplete);
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(host.lines.back().text, incomplete);
+    EXPECT_FALSE(host.lines.back().selected);
+    EXPECT_TRUE(outcome.logIncomplete);
+}
+
+std::string FailingCallName(const testing::TestParamInfo<LogCall>& call) {
+    const char* const names[] = {"None", "Write", "Flush", "Close"};
+    return names[static_cast<int>(call.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LogFailureTest,
+                         testing::Values(LogCall::None, LogCall::Write, LogCall::Flush, LogCall::Close),
+                         FailingCallName);
 
 class FailingReadTest : public RunScanTest, public testing::WithParamInterface<int> {};
 

@@ -22,7 +22,7 @@ TEST(DateTaken, ReadsTheDateThroughShortReads) {
         SCOPED_TRACE(file.name);
         TestFile source(file.bytes);
         source.LimitReads(1000);
-        PhotoDate date;
+        CalendarTime date;
         ASSERT_TRUE(ReadDateTaken(source, date));
         EXPECT_EQ(date, kSampleDate);
     }
@@ -35,7 +35,7 @@ TEST(DateTaken, ReadsLittleOfTheFile) {
         SCOPED_TRACE(file.name);
         TestFile source(file.bytes);
         source.Put(file.bytes.size() + 50000000, {0});  // 50 MB of image data after it
-        PhotoDate date;
+        CalendarTime date;
         ASSERT_TRUE(ReadDateTaken(source, date));
         if (file.name.find("beyond") == std::string::npos && file.name.find("after 1 MB") == std::string::npos) {
             EXPECT_EQ(source.reads, 1);
@@ -85,7 +85,7 @@ TEST(DateTaken, FindsNoDateWhereThereIsNoExifDate) {
 
 TEST(DateTaken, LeavesTheDateAsItWasWhenThereIsNone) {
     TestFile source(Jpeg({}));
-    PhotoDate date = kSampleDate;
+    CalendarTime date = kSampleDate;
     EXPECT_FALSE(ReadDateTaken(source, date));
     EXPECT_EQ(date, kSampleDate);
 }

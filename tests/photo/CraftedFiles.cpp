@@ -218,15 +218,15 @@ Bytes MakeHeif(const Bytes& tiff, const HeifParts& parts) {
     return Join({ftyp, meta(offset), mdat});
 }
 
-std::optional<PhotoDate> DateOf(const Bytes& bytes) {
+std::optional<CalendarTime> DateOf(const Bytes& bytes) {
     TestFile file(bytes);
-    PhotoDate date;
+    CalendarTime date;
     if (!ReadDateTaken(file, date)) return std::nullopt;
     return date;
 }
 
-PhotoDate MakeDate(int year, int month, int day, int hour, int minute, int second, int nanosecond) {
-    PhotoDate date;
+CalendarTime MakeDate(int year, int month, int day, int hour, int minute, int second, int nanosecond) {
+    CalendarTime date;
     date.year = year;
     date.month = month;
     date.day = day;
@@ -237,7 +237,7 @@ PhotoDate MakeDate(int year, int month, int day, int hour, int minute, int secon
     return date;
 }
 
-void PrintTo(const PhotoDate& date, std::ostream* out) {
+void PrintTo(const CalendarTime& date, std::ostream* out) {
     char text[40];
     std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d.%09d", date.year, date.month, date.day, date.hour,
                   date.minute, date.second, date.nanosecond);

@@ -90,6 +90,6 @@ Bytes FullBox(std::string_view type, std::uint8_t version, const Bytes& content)
 Bytes MakeHeif(const Bytes& tiff, const HeifParts& parts);
 
 // What the reader makes of bytes; nullopt when it finds no date.
-std::optional<PhotoDate> DateOf(const Bytes& bytes);
-PhotoDate MakeDate(int year, int month, int day, int hour, int minute, int second, int nanosecond = 0);
-void PrintTo(const PhotoDate& date, std::ostream* out);
+std::optional<CalendarTime> DateOf(const Bytes& bytes);
+CalendarTime MakeDate(int year, int month, int day, int hour, int minute, int second, int nanosecond = 0);
+void PrintTo(const CalendarTime& date, std::ostream* out);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<PhotoDate> DateOfTiff(const std::string& date, const std::string& subSeconds = "") {
+std::optional<CalendarTime> DateOfTiff(const std::string& date, const std::string& subSeconds = "") {
     TiffParts parts;
     parts.date = date;
     parts.subSeconds = subSeconds;
@@ -20,7 +20,7 @@ std::string Z(const char* text) { return std::string(text) + '\0'; }
 TEST(DateTaken, TakesOnlyDatesACalendarHas) {
     struct Case {
         std::string value;
-        std::optional<PhotoDate> expected;
+        std::optional<CalendarTime> expected;
     };
     const std::vector<Case> cases = {
         {Z("2024:02:29 23:59:59"), MakeDate(2024, 2, 29, 23, 59, 59)},
@@ -85,12 +85,12 @@ TEST(DateTaken, OrdersTheShotsOfOneSecondByTheirFractions) {
         EXPECT_EQ(DateOfTiff(date, shot.subSeconds), MakeDate(2021, 3, 4, 5, 6, 7, shot.nanosecond));
     }
 
-    std::vector<PhotoDate> burst;
+    std::vector<CalendarTime> burst;
     for (const char* digits : {"5", "123", "12", "9"}) burst.push_back(*DateOfTiff(date, Z(digits)));
     burst.push_back(*DateOfTiff(Z("2021:03:04 05:06:08"), Z("01")));
     burst.push_back(*DateOfTiff(date));
     std::sort(burst.begin(), burst.end());
-    const std::vector<PhotoDate> inOrder = {
+    const std::vector<CalendarTime> inOrder = {
         MakeDate(2021, 3, 4, 5, 6, 7, 0),         MakeDate(2021, 3, 4, 5, 6, 7, 120000000),
         MakeDate(2021, 3, 4, 5, 6, 7, 123000000), MakeDate(2021, 3, 4, 5, 6, 7, 500000000),
         MakeDate(2021, 3, 4, 5, 6, 7, 900000000), MakeDate(2021, 3, 4, 5, 6, 8, 10000000),
@@ -98,14 +98,14 @@ TEST(DateTaken, OrdersTheShotsOfOneSecondByTheirFractions) {
     EXPECT_EQ(burst, inOrder);
 }
 
-TEST(PhotoDate, OrdersByEachFieldInTurn) {
-    const PhotoDate base = MakeDate(2021, 6, 15, 12, 30, 30, 500);
-    const std::vector<PhotoDate> later = {
+TEST(CalendarTime, OrdersByEachFieldInTurn) {
+    const CalendarTime base = MakeDate(2021, 6, 15, 12, 30, 30, 500);
+    const std::vector<CalendarTime> later = {
         MakeDate(2022, 1, 1, 0, 0, 0), MakeDate(2021, 7, 1, 0, 0, 0),       MakeDate(2021, 6, 16, 0, 0, 0),
         MakeDate(2021, 6, 15, 13, 0, 0), MakeDate(2021, 6, 15, 12, 31, 0), MakeDate(2021, 6, 15, 12, 30, 31),
         MakeDate(2021, 6, 15, 12, 30, 30, 501),
     };
-    for (const PhotoDate& date : later) {
+    for (const CalendarTime& date : later) {
         SCOPED_TRACE(testing::PrintToString(date));
         EXPECT_TRUE(base < date);
         EXPECT_FALSE(date < base);

@@ -30,7 +30,7 @@ private:
     std::uint64_t m_reportedSize;
 };
 
-void CheckDate(const PhotoDate& date) {
+void CheckDate(const CalendarTime& date) {
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool valid = date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
                        date.day <= kDays[date.month - 1] && date.hour >= 0 && date.hour <= 23 && date.minute >= 0 &&
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file as it is, and one whose reported size exceeds its bytes.
     for (const std::uint64_t reported : {std::uint64_t{size}, std::uint64_t{size} + (1u << 30)}) {
         FuzzFile file(data, size, reported);
-        PhotoDate date;
+        CalendarTime date;
         if (ReadDateTaken(file, date)) CheckDate(date);
     }
     return 0;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kIfd0 = 8;
 const Bytes kTiff = MakeTiff({});
-const PhotoDate kTaken = MakeDate(2021, 3, 4, 5, 6, 7);
+const CalendarTime kTaken = MakeDate(2021, 3, 4, 5, 6, 7);
 
 Bytes Patched32(Bytes bytes, std::size_t at, std::uint32_t value, bool little = true) {
     Put32(bytes, at, value, little);
@@ -26,16 +26,16 @@ Bytes Patched16(Bytes bytes, std::size_t at, std::uint16_t value, bool little = 
 struct HostileCase {
     std::string name;
     Bytes bytes;
-    std::optional<PhotoDate> expected;
+    std::optional<CalendarTime> expected;
 };
 
 void ExpectEachCase(const std::vector<HostileCase>& cases) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestFile file(c.bytes);
-        PhotoDate date;
+        CalendarTime date;
         const bool found = ReadDateTaken(file, date);
-        EXPECT_EQ(found ? std::optional<PhotoDate>(date) : std::nullopt, c.expected);
+        EXPECT_EQ(found ? std::optional<CalendarTime>(date) : std::nullopt, c.expected);
         EXPECT_LE(file.reads, 8);
         EXPECT_LE(file.bytesRead, 2u * 64 * 1024);
     }
@@ -188,7 +188,7 @@ TEST(HostileFiles, SizesThatLie) {
     const Bytes jpeg = Jpeg({ExifApp1(kTiff)});
     TestFile claimsMore(jpeg);
     claimsMore.ReportSize(1ull << 40);
-    PhotoDate date;
+    CalendarTime date;
     EXPECT_TRUE(ReadDateTaken(claimsMore, date));
     EXPECT_EQ(date, kTaken);
 

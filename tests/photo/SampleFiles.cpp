@@ -8,7 +8,7 @@ const Bytes kExifHeader = Text(std::string("Exif\0\0", 6));
 
 }  // namespace
 
-const PhotoDate kSampleDate = MakeDate(2021, 3, 4, 5, 6, 7, 250000000);
+const CalendarTime kSampleDate = MakeDate(2021, 3, 4, 5, 6, 7, 250000000);
 
 TiffParts SampleTiffParts(bool little, std::string magic) {
     TiffParts parts;

@@ -13,7 +13,7 @@ struct NamedFile {
     Bytes bytes;
 };
 
-extern const PhotoDate kSampleDate;  // 2021:03:04 05:06:07, sub-seconds "25"
+extern const CalendarTime kSampleDate;  // 2021:03:04 05:06:07, sub-seconds "25"
 
 // The TIFF data of the samples, in one byte order, with a magic ("RO" for
 // ORF) or 42.

@@ -72,7 +72,7 @@ struct Seen {
 struct Fixture {
     std::string name;
     std::string writtenDate, writtenSubSeconds;
-    std::optional<PhotoDate> expected;
+    std::optional<CalendarTime> expected;
     Seen exiftoolRaw, exiftoolDate, libexif;
 };
 
@@ -181,7 +181,7 @@ private:
     }
 };
 
-std::string DateText(const PhotoDate& date) {
+std::string DateText(const CalendarTime& date) {
     char text[24];
     std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", date.year, date.month, date.day, date.hour,
                   date.minute, date.second);
@@ -196,12 +196,12 @@ int FractionOf(const std::string& digits) {
     return std::stoi(padded);
 }
 
-std::optional<PhotoDate> ReadFile(const fs::path& path, int* reads = nullptr) {
+std::optional<CalendarTime> ReadFile(const fs::path& path, int* reads = nullptr) {
     DiskFile file(path);
-    PhotoDate date;
+    CalendarTime date;
     const bool found = ReadDateTaken(file, date);
     if (reads) *reads = file.reads;
-    return found ? std::optional<PhotoDate>(date) : std::nullopt;
+    return found ? std::optional<CalendarTime>(date) : std::nullopt;
 }
 
 TEST(ToolFixtures, TheReaderFindsTheDateEachFileWasGiven) {
@@ -211,7 +211,7 @@ TEST(ToolFixtures, TheReaderFindsTheDateEachFileWasGiven) {
     for (const Fixture& fixture : fixtures.files) {
         SCOPED_TRACE(fixture.name);
         int reads = 0;
-        const std::optional<PhotoDate> date = ReadFile(fixtures.dir / fixture.name, &reads);
+        const std::optional<CalendarTime> date = ReadFile(fixtures.dir / fixture.name, &reads);
         EXPECT_EQ(date, fixture.expected);
         EXPECT_EQ(reads, 1) << "the tools' small files lie in the first 64 KB";
         agreed += date == fixture.expected;
@@ -231,7 +231,7 @@ TEST(ToolFixtures, ExiftoolAndLibexifSeeTheSameDates) {
         EXPECT_EQ(fixture.exiftoolRaw.subSeconds, fixture.writtenSubSeconds);
         EXPECT_EQ(fixture.libexif.date, fixture.writtenDate);
         EXPECT_EQ(fixture.libexif.subSeconds, fixture.writtenSubSeconds);
-        const std::optional<PhotoDate> date = ReadFile(fixtures.dir / fixture.name);
+        const std::optional<CalendarTime> date = ReadFile(fixtures.dir / fixture.name);
         if (!date) {
             const bool expectedNone = !fixture.expected.has_value();
             EXPECT_TRUE(expectedNone);
@@ -257,7 +257,7 @@ TEST(ToolFixtures, AFolderSortedByDateTakenFollowsTheDates) {
     ASSERT_EQ(fixtures.error, "");
     struct Listed {
         std::string name;
-        PhotoDate date;
+        CalendarTime date;
     };
     std::vector<Listed> byName, byReader, byExpected;
     for (const auto& entry : fs::directory_iterator(fixtures.dir)) {
@@ -265,7 +265,7 @@ TEST(ToolFixtures, AFolderSortedByDateTakenFollowsTheDates) {
         const auto fixture = std::find_if(fixtures.files.begin(), fixtures.files.end(),
                                           [&](const Fixture& f) { return f.name == name; });
         if (fixture == fixtures.files.end() || !fixture->expected) continue;
-        const std::optional<PhotoDate> date = ReadFile(entry.path());
+        const std::optional<CalendarTime> date = ReadFile(entry.path());
         ASSERT_TRUE(date) << name;
         byReader.push_back({name, *date});
         byExpected.push_back({name, *fixture->expected});

@@ -78,10 +78,10 @@ TEST(PosixFileRead, TellsTheLastWriteAndTheLocalClockOfTheEntryItself) {
     ASSERT_TRUE(directory->LastWrite("summer.jpg", time));
     EXPECT_EQ(time.seconds, summer);
     EXPECT_EQ(time.nanosecond, 250000000);
-    EXPECT_EQ(time.local, (PhotoDate{2026, 7, 12, 15, 30, 12, 250000000}));
+    EXPECT_EQ(time.local, (CalendarTime{2026, 7, 12, 15, 30, 12, 250000000}));
 
     ASSERT_TRUE(directory->LastWrite("winter.jpg", time));
-    EXPECT_EQ(time.local, (PhotoDate{2026, 12, 1, 14, 30, 0, 0}));
+    EXPECT_EQ(time.local, (CalendarTime{2026, 12, 1, 14, 30, 0, 0}));
 
     ASSERT_TRUE(directory->LastWrite("link.jpg", time));
     EXPECT_EQ(time.seconds, winter);

@@ -162,16 +162,16 @@ TEST(PosixLog, OpensOnlyARegularFileOrANewOneAndNeverWaits) {
     tree.Directory("dir");
     ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0600), 0);
     PosixFileSystem fs;
-    FileIdentity identity;
     for (const std::string& refused : {tree.Path("fifo"), tree.Path("dir"), std::string("/dev/null"),
                                        tree.Path("missing/new.log")}) {
-        EXPECT_EQ(fs.OpenLog(refused, identity), nullptr) << refused;
+        EXPECT_EQ(fs.OpenLog(refused), nullptr) << refused;
     }
     for (const char* name : {"old.log", "new.log"}) {
-        std::FILE* log = fs.OpenLog(tree.Path(name), identity);
+        const std::unique_ptr<ILogFile> log = fs.OpenLog(tree.Path(name));
         ASSERT_NE(log, nullptr) << name;
-        std::fputs("line\n", log);
-        std::fclose(log);
+        EXPECT_TRUE(log->Write("line\n"));
+        EXPECT_TRUE(log->Close());
+        const FileIdentity identity = log->Identity();
         FileIdentity found;
         ASSERT_TRUE(fs.OpenDirectory(tree.Root())->Identify(name, found));
         EXPECT_EQ(identity.first, found.first) << name;

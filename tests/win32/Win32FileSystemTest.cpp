@@ -208,17 +208,14 @@ TEST_F(Win32FileSystemTest, ANameFitsWhileItsFullPathKeepsThePathLimit) {
 
 TEST_F(Win32FileSystemTest, LogOpensOnlyAFileOnTheDisk) {
     MakeDirectory(dir / "sub");
-    FileIdentity identity;
     for (const std::string& refused : {dir / "sub", std::string("NUL"), std::string("CON"), dir / "missing\\x.log"}) {
         SCOPED_TRACE(refused);
-        std::FILE* log = fileSystem.OpenLog(refused, identity);
-        EXPECT_EQ(log, nullptr);
-        if (log != nullptr) std::fclose(log);
+        EXPECT_EQ(fileSystem.OpenLog(refused), nullptr);
     }
-    std::FILE* log = fileSystem.OpenLog(dir / "new.log", identity);
+    const std::unique_ptr<ILogFile> log = fileSystem.OpenLog(dir / "new.log");
     ASSERT_NE(log, nullptr);
-    std::fputs("line\n", log);
-    std::fclose(log);
+    EXPECT_TRUE(log->Write("line\n"));
+    EXPECT_TRUE(log->Close());
     EXPECT_EQ(ReadFile(dir / "new.log"), "line\r\n");
 }
 

@@ -210,8 +210,8 @@ TEST_F(Win32UnicodeNamesTest, LastWriteGivesTheMomentAndTheLocalClock) {
     ASSERT_TRUE(directory->LastWrite(name.c_str(), time));
     EXPECT_EQ(time.seconds, 1783870212);
     EXPECT_EQ(time.nanosecond, 250000000);
-    EXPECT_EQ(time.local, (PhotoDate{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
-                                     250000000}));
+    EXPECT_EQ(time.local, (CalendarTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                                        local.wSecond, 250000000}));
     EXPECT_FALSE(directory->LastWrite("missing.jpg", time));
 }
 
@@ -264,17 +264,14 @@ TEST_F(Win32UnicodeNamesTest, ADirectoryReplacedSinceItsListingIsNeitherEnteredN
 
 TEST_F(Win32UnicodeNamesTest, TheLogIsWindows1252WithAQuestionMarkForWhatItCannotHold) {
     const std::string path = dir / "\xC5\x81\xC3\xB3" "d\xC5\xBA.log";  // Łódź.log
-    FileIdentity identity;
-    std::FILE* log = fileSystem.OpenLog(path, identity);
+    const std::unique_ptr<ILogFile> log = fileSystem.OpenLog(path);
     ASSERT_NE(log, nullptr);
-    std::string scratch;
     // "Grüße Čapek 写真 😀 €"
-    const std::string_view text = fileSystem.LogText(
-        "Gr\xC3\xBC\xC3\x9F" "e \xC4\x8C" "apek \xE5\x86\x99\xE7\x9C\x9F \xF0\x9F\x98\x80 \xE2\x82\xAC\n", scratch);
-    std::fwrite(text.data(), 1, text.size(), log);
-    std::fclose(log);
-    EXPECT_EQ(ReadFile(path), "Gr\xFC\xDF" "e ?apek ?? ? \x80\r\n");
-    EXPECT_EQ(fileSystem.LogText("plain", scratch), "plain");
+    EXPECT_TRUE(log->Write("Gr\xC3\xBC\xC3\x9F" "e \xC4\x8C" "apek "
+                           "\xE5\x86\x99\xE7\x9C\x9F \xF0\x9F\x98\x80 \xE2\x82\xAC\n"));
+    EXPECT_TRUE(log->Write("plain"));  // ASCII stays as it is
+    EXPECT_TRUE(log->Close());
+    EXPECT_EQ(ReadFile(path), "Gr\xFC\xDF" "e ?apek ?? ? \x80\r\n" "plain");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+// What tells one file from another beyond its name. A listing gives what it
+// can cheaply: POSIX device and inode, Windows volume serial and file id.
+// IDirectory::Identify gives one that a file made later under the same name
+// cannot have: POSIX adds the birth time where the file system keeps one,
+// else size and last-write time; on Windows the listing's is that one
+// already (NTFS file ids carry a sequence number). All zero when unknown.
+struct FileIdentity {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::uint64_t third = 0;
+    std::uint64_t fourth = 0;
+    bool IsKnown() const { return first != 0 || second != 0 || third != 0 || fourth != 0; }
+    bool operator==(const FileIdentity& other) const {
+        return first == other.first && second == other.second && third == other.third && fourth == other.fourth;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
