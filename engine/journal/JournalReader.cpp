@@ -163,9 +163,3 @@ std::string DirectoryPath(const JournalContents& journal, std::size_t directory,
     return path;
 }
 
-std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator) {
-    if (journal.version == 1) return newName ? record.newPath : record.oldPath;
-    std::string path = DirectoryPath(journal, record.directory, separator);
-    if (path.empty() || path.back() != separator) path.push_back(separator);
-    return path.append(newName ? record.newName : record.oldName);
-}

@@ -55,6 +55,3 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, Jou
 // A directory of the journal by its full path: the top's, and the names of
 // the levels below it joined by separator.
 std::string DirectoryPath(const JournalContents& journal, std::size_t directory, char separator);
-
-// A record's file by its full path.
-std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator);

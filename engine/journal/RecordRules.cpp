@@ -15,7 +15,7 @@ std::string_view DirectoryOf(std::string_view path, const PathRules& rules) {
 
 }  // namespace
 
-bool IsPlainName(std::string_view name, const PathRules& rules) {
+bool NamesOneEntry(std::string_view name, const PathRules& rules) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find('\0') != std::string_view::npos) return false;
     if (name.find_first_of(rules.separators) != std::string_view::npos) return false;
@@ -23,7 +23,7 @@ bool IsPlainName(std::string_view name, const PathRules& rules) {
 }
 
 RecordFault CheckNames(std::string_view oldName, std::string_view newName, const PathRules& rules) {
-    if (!IsPlainName(oldName, rules) || !IsPlainName(newName, rules)) return RecordFault::NotARunsName;
+    if (!NamesOneEntry(oldName, rules) || !NamesOneEntry(newName, rules)) return RecordFault::NotARunsName;
     std::string_view base;
     std::string_view extension;
     SplitName(oldName, base, extension);

@@ -12,9 +12,10 @@ enum class RecordFault {
     NotARunsName,  // not plain names, or a new name no run gives the old one
 };
 
-// A name within a directory: no separator, not "." or "..", no NUL, and on
-// Windows no colon (a drive, or a stream of the file).
-bool IsPlainName(std::string_view name, const PathRules& rules);
+// Whether name names one entry of the directory it is looked up in: no
+// separator, not "." or "..", no NUL, and on Windows no colon (a drive, or a
+// stream of the file).
+bool NamesOneEntry(std::string_view name, const PathRules& rules);
 
 // The new name a run gives: the old name's extension after at least five
 // digits; both plain names (no separator, no "." or "..", no NUL).

@@ -111,7 +111,7 @@ Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const Journ
         return Verdict::RefusedName;
     }
     if (!files.Enter(record.directory)) {
-        reason = texts::kReasonDirectoryUnreachable;
+        reason = texts::kReasonDirectoryGone;
         return Verdict::Unreachable;
     }
     FileIdentity found;

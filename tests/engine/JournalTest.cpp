@@ -124,8 +124,8 @@ public:
         bool recorded = false;
         if (ReadJournal(Files(), journalPath, journal) == JournalReadResult::Read) {
             for (const JournalRecord& record : journal.records) {
-                recorded = recorded || (RecordPath(journal, record, false, '\\') == from &&
-                                        RecordPath(journal, record, true, '\\') == to);
+                const std::string directory = DirectoryPath(journal, record.directory, '\\') + '\\';
+                recorded = recorded || (directory + record.oldName == from && directory + record.newName == to);
             }
         }
         if (!recorded) ++renamesWithoutRecord;
@@ -210,8 +210,9 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
     JournalContents contents;
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 4u);
-    EXPECT_EQ(RecordPath(contents, contents.records[3], false, '\\'), "C:\\F\\s\\t\\d.bmp");
-    EXPECT_EQ(RecordPath(contents, contents.records[3], true, '\\'), "C:\\F\\s\\t\\t00001.bmp");
+    EXPECT_EQ(DirectoryPath(contents, contents.records[3].directory, '\\'), "C:\\F\\s\\t");
+    EXPECT_EQ(contents.records[3].oldName, "d.bmp");
+    EXPECT_EQ(contents.records[3].newName, "t00001.bmp");
     EXPECT_TRUE(contents.ended);
     EXPECT_EQ(contents.renamedFiles, 4);
     EXPECT_EQ(contents.topDirectory, "C:\\F");
@@ -237,7 +238,8 @@ TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) 
     EXPECT_TRUE(journal.End({}, clock.time));
     ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 3u);
-    EXPECT_EQ(RecordPath(contents, contents.records[2], false, '\\'), "C:\\F\\G\\c.jpg");
+    EXPECT_EQ(DirectoryPath(contents, contents.records[2].directory, '\\'), "C:\\F\\G");
+    EXPECT_EQ(contents.records[2].oldName, "c.jpg");
     EXPECT_EQ(contents.topIdentity, (FileIdentity{1, 2, 3, 4}));
     EXPECT_EQ(contents.directories[contents.records[2].directory].identity, (FileIdentity{5, 6, 7, 8}));
     EXPECT_TRUE(contents.ended);

@@ -221,8 +221,9 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
         EXPECT_EQ(recorded.third, nanoseconds(sx.stx_mtime));
         EXPECT_EQ(recorded.fourth, sx.stx_size);
     }
-    EXPECT_EQ(RecordPath(journal, journal.records[0], false, '/'), tree.Path("Fotos/a.jpg"));
-    EXPECT_EQ(RecordPath(journal, journal.records[0], true, '/'), tree.Path("Fotos/X00001.jpg"));
+    EXPECT_EQ(DirectoryPath(journal, journal.records[0].directory, '/'), tree.Path("Fotos"));
+    EXPECT_EQ(journal.records[0].oldName, "a.jpg");
+    EXPECT_EQ(journal.records[0].newName, "X00001.jpg");
 }
 
 TEST_F(PosixUndoTest, AnIntruderAFileRenamedByHandAndAReplacedOneAreLeftAlone) {
@@ -283,7 +284,8 @@ TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenInFullStopsTheRunBeforeARenameW
     ASSERT_GT(recorded, 0u);
     ASSERT_LT(recorded, 30u);
     for (std::size_t i = 0; i < recorded; ++i) {
-        EXPECT_EQ(RecordPath(journal, journal.records[i], false, '/'), tree.Path(files[i]));
+        EXPECT_EQ(DirectoryPath(journal, journal.records[i].directory, '/') + '/' + journal.records[i].oldName,
+                  tree.Path(files[i]));
     }
     const UndoOutcome undo = Undo();
     EXPECT_EQ(undo.counts.undone, 0);

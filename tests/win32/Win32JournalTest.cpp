@@ -132,7 +132,7 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     ASSERT_NE(Contents(), before);
 
     // The journal lies in the user's store, as text with CR LF, and its
-    // identities (size, creation and last-write time) still match after the renames.
+    // identities (volume serial and file id) still match after the renames.
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
     EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t3\r\nSTART\t", 0), 0u);
     JournalContents journal;
@@ -140,12 +140,11 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     ASSERT_EQ(journal.records.size(), 3u);
     for (const JournalRecord& record : journal.records) {
         FileIdentity now;
-        const std::string newPath = RecordPath(journal, record, true, '\\');
-        const std::size_t separator = newPath.find_last_of('\\');
-        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(newPath.substr(0, separator));
-        ASSERT_NE(directory, nullptr) << newPath;
-        ASSERT_TRUE(directory->Identify(newPath.substr(separator + 1).c_str(), now)) << newPath;
-        EXPECT_EQ(now, record.identity) << newPath;
+        const std::string directoryPath = DirectoryPath(journal, record.directory, '\\');
+        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(directoryPath);
+        ASSERT_NE(directory, nullptr) << directoryPath;
+        ASSERT_TRUE(directory->Identify(record.newName.c_str(), now)) << directoryPath << " " << record.newName;
+        EXPECT_EQ(now, record.identity) << directoryPath << " " << record.newName;
     }
 
     const UndoOutcome undo = Undo();
