@@ -19,7 +19,8 @@ int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams
                               commandLine.settings.m_bNoAsk == 0};
     UndoOutcome outcome;
     if (platform.journals != nullptr) {
-        outcome = UndoRun(request, *platform.journals, platform.fileSystem, host, platform.clock);
+        outcome = UndoRun(request, *platform.journals, platform.fileSystem, platform.earlierJournals, host,
+                          platform.clock);
     } else {
         outcome.unreadable = true;
     }

@@ -4,6 +4,7 @@
 
 #include "CliConsole.h"
 #include "CommandLine.h"
+#include "EarlierJournals.h"
 #include "FileSystem.h"
 #include "JournalStore.h"
 #include "Run.h"
@@ -19,6 +20,7 @@ inline constexpr int kExitCancelled = 2;   // cancelled, stopped, or a wrong com
 
 struct CliPlatform {
     IFileSystem& fileSystem;
+    const IEarlierJournals& earlierJournals;  // what journals before version 3 meant here
     IClock& clock;
     CommandLineRules rules;
     CliConsole console = {};

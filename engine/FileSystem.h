@@ -97,11 +97,6 @@ public:
     // false when it cannot be told.
     virtual bool LastWrite(const char* name, WriteTime& time) = 0;
 
-    // The identity of the entry of this name as journals before version 3
-    // recorded it (see JournalFormat.h); the same as Identify's where those
-    // recorded what it gives.
-    virtual bool IdentifyAsEarlier(const char* name, FileIdentity& identity) { return Identify(name, identity); }
-
     // Whether each listed entry's identity is already the one Identify gives
     // for it, so that a run need not ask again.
     virtual bool ListingIdentifiesFully() const { return false; }
@@ -139,11 +134,6 @@ public:
     // regular file, or a new one, is taken. Null when it cannot be opened.
     // identity is the log file's, where the platform can tell it.
     virtual std::FILE* OpenLog(const std::string& path, FileIdentity& identity) = 0;
-
-    // Text of a journal before version 3, which held it in the platform's
-    // code of its time, as the engine's own text; as it is where that was
-    // the engine's already.
-    virtual void FromEarlierJournalText(std::string& text) const { static_cast<void>(text); }
 
     // The bytes text is written to the log in: the log file's encoding,
     // which may not be the engine's. Returns text itself when they are the

@@ -10,6 +10,7 @@
 #include "RunHost.h"
 #include "RunSettings.h"
 #include "Win32Clock.h"
+#include "Win32EarlierJournals.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
 #include "XelWndTool.h"
@@ -127,4 +128,5 @@ private:
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;
     Win32JournalStore m_journals;
+    Win32EarlierJournals m_earlierJournals;
 };

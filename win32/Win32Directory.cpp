@@ -177,7 +177,7 @@ bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
     return true;
 }
 
-bool Win32Directory::IdentifyAsEarlier(const char* name, FileIdentity& identity) {
+bool Win32Directory::IdentifyBySizeAndTimes(const char* name, FileIdentity& identity) {
     if (!HasNoPathOrWildcard(name)) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(PathIn(name).c_str(), GetFileExInfoStandard, &data)) return false;

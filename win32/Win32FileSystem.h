@@ -17,6 +17,4 @@ public:
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override;
     std::string_view LogText(std::string_view text, std::string& scratch) const override;
-    // Journals before version 3 were written in Windows-1252.
-    void FromEarlierJournalText(std::string& text) const override;
 };

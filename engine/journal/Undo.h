@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "EarlierJournals.h"
 #include "FileSystem.h"
 #include "JournalMark.h"
 #include "JournalReader.h"
@@ -30,6 +31,7 @@ struct UndoOutcome {
 // only when NEW is still the file that was renamed and OLD is free. Every
 // record gets a line in the protocol; the journal is marked as undone. Every
 // file is reached through the directory object of its record's directory;
-// journals, also one named, are read and marked through the store.
-UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem, IRunHost& host,
-                    IClock& clock);
+// journals, also one named, are read and marked through the store. earlier
+// tells what journals before version 3 meant.
+UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
+                    const IEarlierJournals& earlier, IRunHost& host, IClock& clock);

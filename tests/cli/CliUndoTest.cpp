@@ -74,7 +74,7 @@ protected:
     }
 
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        CliPlatform platform{fs, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
+        CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
         return RunCliInProcess(platform, args, input);
     }
 
@@ -88,6 +88,7 @@ protected:
     TempTree tree;
     PosixJournalStore store;
     FailingFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     FixedClock clock;
     std::string top;
 };

@@ -20,9 +20,6 @@ public:
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
-    bool IdentifyAsEarlier(const char* name, FileIdentity& identity) override {
-        return m_real->IdentifyAsEarlier(name, identity);
-    }
     bool ListingIdentifiesFully() const override { return m_real->ListingIdentifiesFully(); }
     std::unique_ptr<IByteSource> OpenToRead(const char* name) override { return m_real->OpenToRead(name); }
     bool LastWrite(const char* name, WriteTime& time) override { return m_real->LastWrite(name, time); }
@@ -51,7 +48,6 @@ public:
     std::FILE* OpenLog(const std::string& path, FileIdentity& identity) override {
         return m_real.OpenLog(path, identity);
     }
-    void FromEarlierJournalText(std::string& text) const override { m_real.FromEarlierJournalText(text); }
     std::string_view LogText(std::string_view text, std::string& scratch) const override {
         return m_real.LogText(text, scratch);
     }

@@ -20,7 +20,7 @@ protected:
     UndoTest() : store(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
     RunOutcome JournaledRun() { return RunJournaled(settings, host, fs, clock, store, lastJournal); }
-    UndoOutcome Undo(UndoRequest request = {}) { return UndoJournaled(request, store, fs, host, clock); }
+    UndoOutcome Undo(UndoRequest request = {}) { return UndoJournaled(request, store, fs, asToday, host, clock); }
 
     // Every file of the tree with its id: what must come back.
     std::map<std::string, std::uint64_t> Tree(const std::string& top = "C:\\F") {
@@ -31,10 +31,11 @@ protected:
 
     bool Undone(const std::string& journal) {
         JournalContents contents;
-        return ReadJournal(store, journal, contents) == JournalReadResult::Read && contents.undone;
+        return ReadJournal(store, journal, fs.Rules(), asToday, contents) == JournalReadResult::Read && contents.undone;
     }
 
     FlatJournalStore store;
+    const EarlierJournalsAsToday asToday;
     std::string lastJournal;
 
 private:
@@ -183,7 +184,7 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     Journal journal(store);
     RunScan(settings, host, flaky, clock, &journal);
     flaky.failing = "C:\\F\\a.jpg";
-    UndoOutcome outcome = UndoRun({}, store, flaky, host, clock);
+    UndoOutcome outcome = UndoRun({}, store, flaky, asToday, host, clock);
     const Names texts = host.Texts();
     EXPECT_EQ(Names(texts.begin() + 4, texts.begin() + 6),
               (Names{"\t0002 - UNDONE:  X00002.jpg -> b.jpg", "\t0001 - ERROR:  X00001.jpg -> a.jpg"}));
@@ -197,7 +198,7 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     // Once the file is free, the next undo finishes the work.
     flaky.failing.clear();
     host = ScriptedHost();
-    outcome = UndoRun({}, store, flaky, host, clock);
+    outcome = UndoRun({}, store, flaky, asToday, host, clock);
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(outcome.counts.left, 1);  // b.jpg has its old name already
     EXPECT_EQ(flaky.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
@@ -224,7 +225,7 @@ TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
     EXPECT_TRUE(host.boxes.empty());
     host = ScriptedHost();
     host.answers = {BoxAnswer::Yes};
-    outcome = UndoRun({"", false, true}, store, fs, host, clock);
+    outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
     EXPECT_EQ(outcome.counts.undone, 2);
 }
 
@@ -243,7 +244,7 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
                         << "RENAME\t" << second.first << ":0:0\tC:\\F\\b.jpg\tC:\\F\\X00002.jpg\n"
                         << "RENAME\t99:0:0\tC:\\F\\c.jpg\tC:\\F\\X0";
     host.answers = {BoxAnswer::Yes};
-    const UndoOutcome outcome = UndoRun({"", false, true}, store, fs, host, clock);
+    const UndoOutcome outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
     EXPECT_EQ(host.boxes[0].text, "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen? Er wurde nicht beendet.\n\n"
                                   "Pfad: C:\\F\nUmbenennungen: bis zu 2");
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
@@ -255,7 +256,7 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
 
     // The mark stands on a line of its own; the cut record stays left out.
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(store, path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, path, fs.Rules(), asToday, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.undone);
     EXPECT_EQ(contents.records.size(), 2u);
 }
@@ -312,7 +313,7 @@ TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
     JournaledRun();
     host = ScriptedHost();
     host.stopWhen = [&] { return host.progressCalls == 1; };
-    const UndoOutcome outcome = UndoRun({}, store, fs, host, clock);
+    const UndoOutcome outcome = UndoRun({}, store, fs, asToday, host, clock);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(host.Status(), "SCAN CANCELED!");

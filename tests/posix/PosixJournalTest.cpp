@@ -144,7 +144,7 @@ protected:
     }
 
     RunOutcome JournaledRun() { return RunJournaled(settings, host, fs, clock, store, lastJournal); }
-    UndoOutcome Undo() { return UndoJournaled({}, store, fs, host, clock); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fs, asToday, host, clock); }
 
     // Every entry below Fotos: its path, and for a file its content and inode.
     std::map<std::string, std::string> State(const std::string& relative = "Fotos") {
@@ -167,6 +167,7 @@ protected:
     TempTree tree;
     PosixJournalStore store;
     PosixFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     PosixClock clock;
     ScriptedHost host;
     RunSettings settings;
@@ -202,7 +203,7 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
     ASSERT_EQ(stat(tree.Path("Fotos/a.jpg").c_str(), &st), 0);
     JournaledRun();
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, fs.Rules(), asToday, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 1u);
     const FileIdentity& recorded = journal.records[0].identity;
     EXPECT_EQ(recorded.first, static_cast<std::uint64_t>(st.st_dev));
@@ -279,7 +280,7 @@ TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenInFullStopsTheRunBeforeARenameW
     EXPECT_EQ(State(), before);
 
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, fs.Rules(), asToday, journal), JournalReadResult::Read);
     const std::size_t recorded = journal.records.size();
     ASSERT_GT(recorded, 0u);
     ASSERT_LT(recorded, 30u);

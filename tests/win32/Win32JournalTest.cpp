@@ -18,6 +18,7 @@
 #include "TestFiles.h"
 #include "Undo.h"
 #include "Win32Clock.h"
+#include "Win32EarlierJournals.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
 
@@ -90,7 +91,7 @@ protected:
     }
 
     RunOutcome JournaledRun() { return RunJournaled(settings, host, fileSystem, clock, store, lastJournal); }
-    UndoOutcome Undo() { return UndoJournaled({}, store, fileSystem, host, clock); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fileSystem, earlierJournals, host, clock); }
 
     // Every file below Fotos with its content.
     std::map<std::string, std::string> Contents(const std::string& relative = "Fotos") {
@@ -114,6 +115,7 @@ protected:
     EnvironmentScope scope;
     Win32JournalStore store;
     Win32FileSystem fileSystem;
+    Win32EarlierJournals earlierJournals;
     Win32Clock clock;
     ScriptedHost host;
     RunSettings settings;
@@ -136,7 +138,7 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
     EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t3\r\nSTART\t", 0), 0u);
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, fileSystem.Rules(), earlierJournals, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 3u);
     for (const JournalRecord& record : journal.records) {
         FileIdentity now;
@@ -193,10 +195,10 @@ TEST_F(Win32UndoTest, AJournalOfAnEarlierVersionIsStillUndone) {
     ASSERT_NE(top, nullptr);
     ASSERT_NE(books, nullptr);
     FileIdentity renamed;
-    ASSERT_TRUE(books->IdentifyAsEarlier("X00001.jpg", renamed));
+    ASSERT_TRUE(earlierJournals.Identify(*books, "X00001.jpg", renamed));
     EXPECT_NE(renamed.third, 0u) << "size, creation and last-write time";
     FileIdentity changed;  // recorded before the file was written again
-    ASSERT_TRUE(top->IdentifyAsEarlier("X00002.jpg", changed));
+    ASSERT_TRUE(earlierJournals.Identify(*top, "X00002.jpg", changed));
     changed.third -= 1;
     MakeDirectory(state / "Kadrix");
     MakeDirectory(state / "Kadrix\\journal");
