@@ -91,6 +91,6 @@ std::unique_ptr<IJournalFile> PosixJournalStore::OpenToAppend(const std::string&
 std::unique_ptr<IJournalFile> PosixJournalStore::OpenToWrite(const std::string& path) {
     // Not truncated on opening: what is no journal is found out first, and kept.
     std::unique_ptr<PosixJournalFile> file = PosixJournalFile::Open(path, O_RDWR | O_CREAT);
-    if (file == nullptr || !file->EmptyIfJournal()) return nullptr;
+    if (file == nullptr || !EmptyForJournal(*file)) return nullptr;
     return file;
 }

@@ -93,6 +93,6 @@ std::unique_ptr<IJournalFile> Win32JournalStore::OpenToAppend(const std::string&
 std::unique_ptr<IJournalFile> Win32JournalStore::OpenToWrite(const std::string& path) {
     // Not truncated on opening: what is no journal is found out first, and kept.
     std::unique_ptr<Win32JournalFile> file = Win32JournalFile::Open(path, _O_RDWR | _O_CREAT | _O_BINARY);
-    if (file == nullptr || !file->EmptyIfJournal()) return nullptr;
+    if (file == nullptr || !EmptyForJournal(*file)) return nullptr;
     return file;
 }
