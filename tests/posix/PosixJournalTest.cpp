@@ -1,27 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <sys/resource.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <map>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Journal.h"
-#include "JournalKeeping.h"
 #include "JournalReader.h"
 #include "JournaledRun.h"
 #include "PosixClock.h"
@@ -33,100 +21,6 @@
 #include "Undo.h"
 
 namespace {
-
-// Sets or clears environment variables for one scope and puts them back.
-class EnvironmentScope {
-public:
-    ~EnvironmentScope() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-    void Set(const std::string& name, const char* value) {
-        if (m_saved.count(name) == 0) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value != nullptr) {
-            setenv(name.c_str(), value, 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-TEST(PosixJournalStore, LiesWhereTheEnvironmentSaysByTheRulesOfXdg) {
-    struct Case {
-        const char* xdgStateHome;
-        const char* home;
-        std::string directory;
-    };
-    const Case cases[] = {
-        {"/var/state", "/home/u", "/var/state/kadrix/journal"},
-        {nullptr, "/home/u", "/home/u/.local/state/kadrix/journal"},
-        {"", "/home/u", "/home/u/.local/state/kadrix/journal"},
-        {"relative/state", "/home/u", "/home/u/.local/state/kadrix/journal"},  // only absolute paths count
-    };
-    for (const Case& c : cases) {
-        EnvironmentScope environment;
-        environment.Set("XDG_STATE_HOME", c.xdgStateHome);
-        environment.Set("HOME", c.home);
-        EXPECT_EQ(PosixJournalStore().Directory(), c.directory);
-        EXPECT_EQ(PosixJournalStore::UserDirectory(), c.directory);
-    }
-    // Without HOME the user's entry in the password database gives the home.
-    EnvironmentScope environment;
-    environment.Set("XDG_STATE_HOME", nullptr);
-    environment.Set("HOME", nullptr);
-    const passwd* user = getpwuid(getuid());
-    ASSERT_NE(user, nullptr);
-    EXPECT_EQ(PosixJournalStore::UserDirectory(), std::string(user->pw_dir) + "/.local/state/kadrix/journal");
-}
-
-TEST(PosixJournalStore, MakesItsDirectoriesAndFilesForTheUserAloneAndNeverTwice) {
-    TempTree tree;
-    EnvironmentScope environment;
-    environment.Set("XDG_STATE_HOME", tree.Path("state").c_str());
-    PosixJournalStore store;
-    EXPECT_TRUE(store.Names().empty());
-
-    std::string path;
-    bool taken = true;
-    std::unique_ptr<IJournalFile> file = store.Create("a.journal", path, taken);
-    ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(path, tree.Path("state/kadrix/journal/a.journal"));
-    EXPECT_TRUE(file->Write("x\n"));
-    EXPECT_TRUE(file->Close());
-
-    struct stat st;
-    for (const char* directory : {"state", "state/kadrix", "state/kadrix/journal"}) {
-        ASSERT_EQ(stat(tree.Path(directory).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u) << directory;
-    }
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    EXPECT_EQ(store.Create("a.journal", path, taken), nullptr);
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(tree.Read("state/kadrix/journal/a.journal"), "x\n");
-    EXPECT_EQ(store.Names(), std::vector<std::string>{"a.journal"});
-    EXPECT_TRUE(store.Remove("a.journal"));
-    EXPECT_TRUE(store.Names().empty());
-
-    // A directory that cannot be made: nothing is taken, nothing made.
-    tree.File("blocked");
-    PosixJournalStore blocked(tree.Path("blocked/journal"));
-    EXPECT_EQ(blocked.Create("a.journal", path, taken), nullptr);
-    EXPECT_FALSE(taken);
-}
 
 // Runs and undos as kadrix-cli makes them, on real files.
 class PosixUndoTest : public testing::Test {

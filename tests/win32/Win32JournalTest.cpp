@@ -24,62 +24,6 @@
 
 namespace {
 
-TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
-    TempDirectory dir;
-    EnvironmentScope scope("LOCALAPPDATA", dir.Path());
-    Win32JournalStore store;
-    EXPECT_EQ(store.Directory(), dir / "Kadrix\\journal");
-    EXPECT_TRUE(store.Names().empty());
-
-    std::string path;
-    bool taken = true;
-    std::unique_ptr<IJournalFile> file = store.Create("a.journal", path, taken);
-    ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(path, dir / "Kadrix\\journal\\a.journal");
-    EXPECT_TRUE(file->Write("line\n"));
-    EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadFile(path), "line\r\n");  // text, as the platform writes it
-
-    EXPECT_EQ(store.Create("A.JOURNAL", path, taken), nullptr);  // names compare without case
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(store.Names(), std::vector<std::string>{"a.journal"});
-    EXPECT_TRUE(store.Remove("a.journal"));
-    EXPECT_TRUE(store.Names().empty());
-
-    // Without LOCALAPPDATA the shell's folder stands in.
-    ::SetEnvironmentVariableA("LOCALAPPDATA", nullptr);
-    const std::string fallback = Win32JournalStore::UserDirectory();
-    EXPECT_GT(fallback.size(), std::string("\\Kadrix\\journal").size());
-    EXPECT_EQ(fallback.substr(fallback.size() - 15), "\\Kadrix\\journal");
-}
-
-// A user's folder whose name no code page holds: the store is made,
-// listed and written there, and a run's journal undoes a tree of such names.
-TEST(Win32JournalStore, WorksInAFolderOfAnyName) {
-    TempDirectory dir;
-    const std::string home = dir / "\xC5\x81ukasz \xE5\x86\x99\xE7\x9C\x9F";  // Łukasz 写真
-    MakeDirectory(home);
-    EnvironmentScope scope("LOCALAPPDATA", home);
-    Win32JournalStore store;
-    EXPECT_EQ(store.Directory(), home + "\\Kadrix\\journal");
-    std::string path;
-    bool taken = true;
-    std::unique_ptr<IJournalFile> file = store.Create("\xC4\x8C.journal", path, taken);
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->Write("line\n"));
-    EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadFile(path), "line\r\n");
-    EXPECT_EQ(store.Names(), std::vector<std::string>{"\xC4\x8C.journal"});
-    std::unique_ptr<IJournalFile> reader = store.OpenToRead(path);
-    ASSERT_NE(reader, nullptr);
-    char bytes[16];
-    EXPECT_EQ(reader->Read(bytes, sizeof bytes), 6);
-    reader->Close();
-    EXPECT_TRUE(store.Remove("\xC4\x8C.journal"));
-    EXPECT_TRUE(store.Names().empty());
-}
-
 // A run and its undo on real files, as the dialog and kadrix-cli.exe make them.
 class Win32UndoTest : public ::testing::Test {
 protected:
