@@ -224,21 +224,21 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
         switch (ReadJournal(store, request.journal, rules, earlier, contents)) {
         case JournalReadResult::Unreadable:
             Warn(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
-            outcome.unreadable = true;
+            outcome.end = UndoEnd::Unreadable;
             return false;
         case JournalReadResult::NotAJournal:
             Warn(host, Format(texts::kNotAJournal, request.journal.c_str()));
-            outcome.unreadable = true;
+            outcome.end = UndoEnd::Unreadable;
             return false;
         case JournalReadResult::InUse:
             Warn(host, Format(texts::kJournalInUse, request.journal.c_str()));
-            outcome.inUse = true;
+            outcome.end = UndoEnd::InUse;
             return false;
         case JournalReadResult::Read: break;
         }
         if (contents.undone || !HasRenames(contents)) {
             Warn(host, NothingInRun(contents.undone, contents.started));
-            outcome.nothingToUndo = true;
+            outcome.end = UndoEnd::NothingToUndo;
             return false;
         }
         outcome.journal = request.journal;
@@ -255,7 +255,7 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
         return true;
     }
     Warn(host, texts::kNothingToUndo);
-    outcome.nothingToUndo = true;
+    outcome.end = UndoEnd::NothingToUndo;
     return false;
 }
 
@@ -278,8 +278,12 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
 
     UndoOutcome outcome;
     JournalContents journal;
-    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal) ||
-        (request.ask && !request.simulate && !Confirmed(host, journal))) {
+    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal)) {
+        host.SetStatus(texts::kStatusCanceled);
+        return outcome;
+    }
+    if (request.ask && !request.simulate && !Confirmed(host, journal)) {
+        outcome.end = UndoEnd::Declined;
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
@@ -289,7 +293,7 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(journal.topDirectory);
     if (top == nullptr || (journal.topIdentity.IsKnown() && top->Identity() != journal.topIdentity)) {
         Warn(host, Format(texts::kTopDirectoryGone, Displayed(journal.topDirectory, fileSystem.Rules()).c_str()));
-        outcome.topDirectoryGone = true;
+        outcome.end = UndoEnd::TopDirectoryGone;
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
@@ -298,8 +302,7 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     host.AppendLine(Format(texts::kUndoJournalLine, outcome.journal.c_str()), true);
     JournalTree tree(journal, *top, fileSystem.Rules());
     Undoer undoer(fileSystem, earlier, host, tree, journal, request.simulate);
-    outcome.stopped = !undoer.UndoRecords(journal, outcome.counts);
-    outcome.completed = !outcome.stopped;
+    outcome.end = undoer.UndoRecords(journal, outcome.counts) ? UndoEnd::Completed : UndoEnd::Stopped;
 
     host.AppendLine("", true);
     host.AppendLine(Format(texts::kUndoneFiles, outcome.counts.undone), true);
@@ -308,11 +311,11 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     // A file that could not go back (in use, say), or a directory that could
     // not be reached, leaves the journal open: another undo tries again and
     // finds the others under their old names.
-    if (outcome.completed && !request.simulate && outcome.counts.failed == 0 &&
+    if (outcome.end == UndoEnd::Completed && !request.simulate && outcome.counts.failed == 0 &&
         !MarkJournalUndone(store, outcome.journal, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));
-        outcome.markFailed = true;
+        outcome.end = UndoEnd::MarkFailed;
     }
-    host.SetStatus(outcome.completed ? texts::kStatusCompleted : texts::kStatusCanceled);
+    host.SetStatus(outcome.end == UndoEnd::Stopped ? texts::kStatusCanceled : texts::kStatusCompleted);
     return outcome;
 }

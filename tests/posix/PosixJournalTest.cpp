@@ -87,7 +87,7 @@ TEST_F(PosixUndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInADirectoryAndAT
         EXPECT_EQ(undo.counts.left + undo.counts.failed, 0);
         EXPECT_EQ(undo.journal, lastJournal);
         EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
-        EXPECT_TRUE(Undo().nothingToUndo);
+        EXPECT_EQ(Undo().end, UndoEnd::NothingToUndo);
     }
 }
 

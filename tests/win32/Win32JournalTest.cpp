@@ -97,7 +97,7 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(undo.counts.undone, 3);
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
-    EXPECT_TRUE(Undo().nothingToUndo);
+    EXPECT_EQ(Undo().end, UndoEnd::NothingToUndo);
 }
 
 TEST_F(Win32UndoTest, TheUndoGivesBackNamesOfAnyCodePage) {
@@ -118,7 +118,7 @@ TEST_F(Win32UndoTest, TheUndoGivesBackNamesOfAnyCodePage) {
 
     const UndoOutcome undo = Undo();
     EXPECT_EQ(Contents(), before);
-    EXPECT_TRUE(undo.completed);
+    EXPECT_EQ(undo.end, UndoEnd::Completed);
     EXPECT_EQ(undo.counts.undone, 4);
 }
 
@@ -153,7 +153,7 @@ TEST_F(Win32UndoTest, AJournalOfAnEarlierVersionIsStillUndone) {
                   "\tB\xFC" "cher\r\nRENAME\t" + identityText(renamed) + "\tGr\xFC\xDF" "e.jpg\tX00001.jpg\r\n");
 
     const UndoOutcome undo = Undo();
-    EXPECT_TRUE(undo.completed);
+    EXPECT_EQ(undo.end, UndoEnd::Completed);
     EXPECT_EQ(undo.counts.undone, 1);
     EXPECT_EQ(undo.counts.left, 1);
     EXPECT_EQ(ReadFile(dir / sub + "\\Gr\xC3\xBC\xC3\x9F" "e.jpg"), "photo");
