@@ -31,7 +31,7 @@ TEST(Utf16Test, ValidTextConvertsAsTheSystemConvertsIt) {
 
 // A lone surrogate, which an NTFS name may hold, comes back as itself.
 TEST(Utf16Test, ALoneSurrogateTravelsBothWays) {
-    for (const std::wstring wide : {std::wstring(L"a\xD800" L"b"), std::wstring(L"\xDC00"), std::wstring(L"x\xDBFF")}) {
+    for (const std::wstring& wide : {std::wstring(L"a\xD800" L"b"), std::wstring(L"\xDC00"), std::wstring(L"x\xDBFF")}) {
         const std::string narrow = Narrow(wide);
         EXPECT_EQ(Widen(narrow), wide);
         EXPECT_EQ(Utf16Length(narrow), wide.size());

@@ -62,7 +62,9 @@ TEST_F(Win32UnicodeNamesTest, EveryNameIsListedLookedUpAndRenamedAsItself) {
         FileIdentity identity;
         ASSERT_TRUE(directory->Identify(pair[0], identity));
         EXPECT_EQ(identity, entries.at(pair[0]).identity) << "the listing and the lookup name one file";
-        if (entries.count(pair[1]) != 0) EXPECT_NE(identity, entries.at(pair[1]).identity);
+        if (entries.count(pair[1]) != 0) {
+            EXPECT_NE(identity, entries.at(pair[1]).identity);
+        }
 
         const std::string renamed = std::string("X") + pair[0];
         std::string reason;
@@ -71,7 +73,9 @@ TEST_F(Win32UnicodeNamesTest, EveryNameIsListedLookedUpAndRenamedAsItself) {
         FileIdentity after;
         ASSERT_TRUE(directory->Identify(renamed.c_str(), after));
         EXPECT_EQ(after, identity) << "a rename keeps the file's identity";
-        if (entries.count(pair[1]) != 0) EXPECT_EQ(ReadFile(dir / pair[1]), "look-alike");
+        if (entries.count(pair[1]) != 0) {
+            EXPECT_EQ(ReadFile(dir / pair[1]), "look-alike");
+        }
     }
 }
 
