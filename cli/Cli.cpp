@@ -11,25 +11,19 @@
 
 namespace {
 
-// Exit statuses as for a run: trouble when a file stayed under its new name
-// for want of a rename, or the journal could not be read or marked.
 int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams& streams) {
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console);
     const UndoRequest request{commandLine.undoJournal, commandLine.settings.m_bSimulate != 0,
                               commandLine.settings.m_bNoAsk == 0};
     UndoOutcome outcome;
     if (platform.journals != nullptr) {
-        outcome = UndoRun(request, *platform.journals, platform.fileSystem, host, platform.clock);
+        outcome = UndoRun(request, *platform.journals, platform.fileSystem, platform.earlierJournals, host,
+                          platform.clock);
     } else {
-        outcome.unreadable = true;
+        outcome.end = UndoEnd::Unreadable;
     }
     host.Finish();
-    if (outcome.counts.failed > 0 || outcome.unreadable || outcome.inUse || outcome.markFailed ||
-        outcome.topDirectoryGone ||
-        host.ProtocolIncomplete()) {
-        return kExitTrouble;
-    }
-    return outcome.completed ? kExitCompleted : kExitCancelled;
+    return ExitStatusOfUndo(outcome, host.ProtocolIncomplete());
 }
 
 }  // namespace
@@ -69,6 +63,23 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     const RunOutcome outcome = RunScan(settings, host, platform.fileSystem, platform.clock, journal.get());
     host.Finish();
     return ExitStatusOfRun(outcome, host.ProtocolIncomplete());
+}
+
+int ExitStatusOfUndo(const UndoOutcome& outcome, bool protocolIncomplete) {
+    // A file left under its new name for want of a rename back is trouble,
+    // however the undo ended.
+    if (outcome.counts.failed > 0 || protocolIncomplete) return kExitTrouble;
+    switch (outcome.end) {
+    case UndoEnd::Completed: return kExitCompleted;
+    case UndoEnd::Stopped:
+    case UndoEnd::NothingToUndo:
+    case UndoEnd::Declined: return kExitCancelled;
+    case UndoEnd::MarkFailed:
+    case UndoEnd::Unreadable:
+    case UndoEnd::InUse:
+    case UndoEnd::TopDirectoryGone: break;
+    }
+    return kExitTrouble;
 }
 
 int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete) {

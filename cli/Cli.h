@@ -4,11 +4,13 @@
 
 #include "CliConsole.h"
 #include "CommandLine.h"
+#include "EarlierJournals.h"
 #include "FileSystem.h"
 #include "JournalStore.h"
 #include "Run.h"
 #include "RunHost.h"
 #include "TextOutput.h"
+#include "Undo.h"
 
 // Exit statuses.
 inline constexpr int kExitCompleted = 0;   // every rename succeeded
@@ -19,6 +21,7 @@ inline constexpr int kExitCancelled = 2;   // cancelled, stopped, or a wrong com
 
 struct CliPlatform {
     IFileSystem& fileSystem;
+    const IEarlierJournals& earlierJournals;  // what journals before version 3 meant here
     IClock& clock;
     CommandLineRules rules;
     CliConsole console = {};
@@ -39,3 +42,8 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
 // The exit status of a run that ended as outcome says; protocolIncomplete
 // when standard output could not take the whole protocol.
 int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete);
+
+// The same of an undo: as for a run, and trouble also when the journal
+// could not be read, marked or followed to its top directory, or belongs to
+// a run that still goes; cancelled also when there was nothing to undo.
+int ExitStatusOfUndo(const UndoOutcome& outcome, bool protocolIncomplete);

@@ -99,8 +99,10 @@ int main(int argc, char* argv[]) {
 
     PosixFileSystem fileSystem;
     PosixClock clock;
+    const EarlierJournalsAsToday earlierJournals;
     PosixJournalStore journals;
-    CliPlatform platform{fileSystem, clock, {kPosixPathRules, Utf8Length, AbsolutePath}, console, &journals};
+    CliPlatform platform{fileSystem, earlierJournals, clock, {kPosixPathRules, Utf8Length, AbsolutePath}, console,
+                         &journals};
     FileOutput out(stdout);
     FileOutput err(stderr);
     return RunCli(argc, argv, platform, {stdin, out, err});

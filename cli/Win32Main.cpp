@@ -10,6 +10,7 @@
 #include "Utf16.h"
 #include "Win32Clock.h"
 #include "Win32ConsoleOutput.h"
+#include "Win32EarlierJournals.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
 #include "Win32Path.h"
@@ -85,7 +86,9 @@ int wmain(int argc, wchar_t* argv[]) {
 
     Win32FileSystem fileSystem;
     Win32Clock clock;
+    const Win32EarlierJournals earlierJournals;
     Win32JournalStore journals;
-    CliPlatform platform{fileSystem, clock, {kWindowsPathRules, Utf16Length, AbsolutePath}, console, &journals};
+    CliPlatform platform{fileSystem, earlierJournals, clock, {kWindowsPathRules, Utf16Length, AbsolutePath}, console,
+                         &journals};
     return RunCli(argc, narrowArgv.data(), platform, {stdin, out.Output(), err.Output()});
 }

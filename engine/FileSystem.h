@@ -80,11 +80,6 @@ public:
     // false when it cannot be told.
     virtual bool LastWrite(const char* name, WriteTime& time) = 0;
 
-    // The identity of the entry of this name as journals before version 3
-    // recorded it (see JournalFormat.h); the same as Identify's where those
-    // recorded what it gives.
-    virtual bool IdentifyAsEarlier(const char* name, FileIdentity& identity) { return Identify(name, identity); }
-
     // Whether each listed entry's identity is already the one Identify gives
     // for it, so that a run need not ask again.
     virtual bool ListingIdentifiesFully() const { return false; }
@@ -121,9 +116,4 @@ public:
     // Opens the log for appending, without waiting: only a regular file, or
     // a new one, is taken. Null when it cannot be opened.
     virtual std::unique_ptr<ILogFile> OpenLog(const std::string& path) = 0;
-
-    // Text of a journal before version 3, which held it in the platform's
-    // code of its time, as the engine's own text; as it is where that was
-    // the engine's already.
-    virtual void FromEarlierJournalText(std::string& text) const { static_cast<void>(text); }
 };

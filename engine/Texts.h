@@ -51,6 +51,9 @@ inline constexpr char kReasonNameTooLong[] = "File name too long";
 inline constexpr char kReasonOwnLog[] = "The run's own log file";
 inline constexpr char kReasonOwnJournal[] = "The run's own journal";
 inline constexpr char kReasonJournalFailed[] = "The journal could not be written";
+// A directory that is not the one it was found as: its path leads elsewhere
+// now, or the undo cannot reach it as the run's own.
+inline constexpr char kReasonDirectoryGone[] = "Directory gone or replaced";
 
 // The log file.
 inline constexpr char kLogStart[] =

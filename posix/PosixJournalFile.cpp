@@ -34,23 +34,7 @@ std::unique_ptr<PosixJournalFile> PosixJournalFile::Open(const std::string& path
     return file;
 }
 
-bool PosixJournalFile::EmptyIfJournal() {
-    struct stat st;
-    if (m_fd < 0 || fstat(m_fd, &st) != 0) return false;
-    if (st.st_size > 0) {
-        char start[kJournalStartBytes];
-        std::size_t got = 0;
-        while (got < sizeof start) {
-            const ssize_t read = pread(m_fd, start + got, sizeof start - got, static_cast<off_t>(got));
-            if (read < 0 && errno == EINTR) continue;
-            if (read < 0) return false;
-            if (read == 0) break;
-            got += static_cast<std::size_t>(read);
-        }
-        if (!BeginsAsJournal(std::string_view(start, got))) return false;
-    }
-    return ftruncate(m_fd, 0) == 0;
-}
+bool PosixJournalFile::Empty() { return m_fd >= 0 && ftruncate(m_fd, 0) == 0 && lseek(m_fd, 0, SEEK_SET) == 0; }
 
 bool PosixJournalFile::Write(std::string_view text) {
     if (m_fd < 0) return false;

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "JournalStore.h"
+#include "JournalReplacing.h"
 
 // A journal file on a POSIX descriptor: every write goes straight to the
 // system, so none follows one that failed. Opened for writing, it holds an
 // exclusive flock(2) lock until it is closed.
-class PosixJournalFile : public IJournalFile {
+class PosixJournalFile : public IReplaceableJournalFile {
 public:
     explicit PosixJournalFile(int fd, bool writer) : m_fd(fd), m_writer(writer) {}
     ~PosixJournalFile() override { Close(); }
@@ -22,10 +22,7 @@ public:
     // then tells why (EEXIST: O_EXCL met a file).
     static std::unique_ptr<PosixJournalFile> Open(const std::string& path, int flags, int mode = 0666);
 
-    // Of a file opened for reading and writing: empties it when it is empty
-    // or begins as a journal; false, leaving it as it is, for any other.
-    bool EmptyIfJournal();
-
+    bool Empty() override;
     bool Write(std::string_view text) override;
     long long Read(char* buffer, std::size_t size) override;
     bool Close() override;

@@ -27,17 +27,6 @@ std::string HomeDirectory() {
                                                                                : std::string();
 }
 
-// Makes the directory and its missing parents.
-bool MakeDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 std::string PosixJournalStore::UserDirectory() {
@@ -50,25 +39,19 @@ std::string PosixJournalStore::UserDirectory() {
     return state + "/kadrix/journal";
 }
 
-std::string PosixJournalStore::Directory() const { return m_directory.empty() ? UserDirectory() : m_directory; }
-
-std::string PosixJournalStore::PathOf(const std::string& name) const { return Directory() + "/" + name; }
-
-std::unique_ptr<IJournalFile> PosixJournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
-    taken = false;
-    const std::string directory = Directory();
-    if (directory.empty()) return nullptr;
-    fullPath = directory + "/" + name;
-    if (!MakeDirectories(directory)) return nullptr;
-    std::unique_ptr<IJournalFile> file = PosixJournalFile::Open(fullPath, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    taken = file == nullptr && errno == EEXIST;
-    return file;
+bool PosixJournalStore::MakeDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> PosixJournalStore::Names() {
+std::vector<std::string> PosixJournalStore::FileNames(const std::string& directory) {
     std::vector<std::string> names;
-    const std::string directory = Directory();
-    DIR* dir = directory.empty() ? nullptr : opendir(directory.c_str());
+    DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) return names;
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) names.emplace_back(entry->d_name);
@@ -77,6 +60,11 @@ std::vector<std::string> PosixJournalStore::Names() {
     return names;
 }
 
+std::unique_ptr<IJournalFile> PosixJournalStore::CreateNew(const std::string& path, bool& taken) {
+    std::unique_ptr<IJournalFile> file = PosixJournalFile::Open(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    taken = file == nullptr && errno == EEXIST;
+    return file;
+}
 
 bool PosixJournalStore::RemovePath(const std::string& path) { return unlink(path.c_str()) == 0; }
 
@@ -88,9 +76,6 @@ std::unique_ptr<IJournalFile> PosixJournalStore::OpenToAppend(const std::string&
     return PosixJournalFile::Open(path, O_WRONLY | O_CREAT | O_APPEND);
 }
 
-std::unique_ptr<IJournalFile> PosixJournalStore::OpenToWrite(const std::string& path) {
-    // Not truncated on opening: what is no journal is found out first, and kept.
-    std::unique_ptr<PosixJournalFile> file = PosixJournalFile::Open(path, O_RDWR | O_CREAT);
-    if (file == nullptr || !file->EmptyIfJournal()) return nullptr;
-    return file;
+std::unique_ptr<IReplaceableJournalFile> PosixJournalStore::OpenToReplace(const std::string& path) {
+    return PosixJournalFile::Open(path, O_RDWR | O_CREAT);
 }

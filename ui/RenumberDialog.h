@@ -12,6 +12,7 @@
 #include "RunSettings.h"
 #include "RunSettingsSource.h"
 #include "Win32Clock.h"
+#include "Win32EarlierJournals.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
 #include "XelWndTool.h"
@@ -133,4 +134,5 @@ private:
     CProtocolBatch m_protocolBatch;
     CBusyControls m_busyControls;
     Win32JournalStore m_journals;
+    Win32EarlierJournals m_earlierJournals;
 };

@@ -78,8 +78,12 @@ void CRenumberDialog::OnUndoRun() {
     if (m_liveRun.IsLive()) return;
     // A failed read has reported its field.
     if (!UpdateData(TRUE)) return;
-    RunLive([this] { UndoRun({std::string(), m_bSimulate != 0, true}, m_journals, m_fileSystem, *this, m_clock); },
-            true);
+    RunLive(
+        [this] {
+            UndoRun({std::string(), m_bSimulate != 0, true}, m_journals, m_fileSystem, m_earlierJournals, *this,
+                    m_clock);
+        },
+        true);
 }
 
 void CRenumberDialog::EnterBusyState() {

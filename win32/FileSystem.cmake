@@ -1,6 +1,7 @@
 # The Win32 file system and clock behind the engine's seams.
 add_library(kadrix_win32_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Win32Directory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Win32EarlierJournals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32LogFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32Path.cpp

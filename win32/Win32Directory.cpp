@@ -5,14 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Texts.h"
 #include "Utf16.h"
 #include "Win32Path.h"
 #include "Win32ReadFile.h"
 
 namespace {
-
-// Why a directory's files were not renamed when its path leads elsewhere now.
-constexpr char kReasonDirectoryMoved[] = "Directory gone or replaced";
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -22,8 +20,8 @@ FileIdentity IdentityOf(std::uint32_t volumeSerial, std::uint64_t fileId) { retu
 
 bool IsDots(std::wstring_view name) { return name == L"." || name == L".."; }
 
-// A plain name: one that cannot reach past its directory or make a lookup a pattern.
-bool IsPlainName(const char* name) { return name[0] != '\0' && std::strpbrk(name, "\\/*?") == nullptr; }
+// A name that cannot reach past its directory or make a lookup a pattern.
+bool HasNoPathOrWildcard(const char* name) { return name[0] != '\0' && std::strpbrk(name, "\\/*?") == nullptr; }
 
 bool Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
     return ::GetFileInformationByHandle(handle, &information) != FALSE;
@@ -149,7 +147,7 @@ std::unique_ptr<IDirectory> Win32Directory::OpenSubdirectory(const std::string& 
         if (listed == m_subdirectories.end()) return nullptr;
         listedId = listed->second;
     } else {
-        if (!IsPlainName(name.c_str())) return nullptr;
+        if (!HasNoPathOrWildcard(name.c_str())) return nullptr;
         const DWORD attributes = ::GetFileAttributesW((m_literalPrefix + wideName).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return nullptr;
     }
@@ -171,7 +169,7 @@ bool Win32Directory::Fits(std::string_view name) const { return m_prefixUnits + 
 std::wstring Win32Directory::PathIn(const char* name) const { return m_literalPrefix + Widen(name); }
 
 bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
-    if (!IsPlainName(name)) return false;
+    if (!HasNoPathOrWildcard(name)) return false;
     const Win32Handle handle = OpenEntry(PathIn(name));
     BY_HANDLE_FILE_INFORMATION information;
     if (!handle.IsOpen() || !Information(handle.Get(), information)) return false;
@@ -179,8 +177,8 @@ bool Win32Directory::Identify(const char* name, FileIdentity& identity) {
     return true;
 }
 
-bool Win32Directory::IdentifyAsEarlier(const char* name, FileIdentity& identity) {
-    if (!IsPlainName(name)) return false;
+bool Win32Directory::IdentifyBySizeAndTimes(const char* name, FileIdentity& identity) {
+    if (!HasNoPathOrWildcard(name)) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(PathIn(name).c_str(), GetFileExInfoStandard, &data)) return false;
     identity = {Join(data.nFileSizeHigh, data.nFileSizeLow),
@@ -192,12 +190,12 @@ bool Win32Directory::IdentifyAsEarlier(const char* name, FileIdentity& identity)
 FileIdentity Win32Directory::Identity() { return IdentityOf(m_volumeSerial, m_fileId); }
 
 std::unique_ptr<IByteSource> Win32Directory::OpenToRead(const char* name) {
-    if (!IsPlainName(name)) return nullptr;
+    if (!HasNoPathOrWildcard(name)) return nullptr;
     return Win32ReadFile::Open(PathIn(name));
 }
 
 bool Win32Directory::LastWrite(const char* name, WriteTime& time) {
-    if (!IsPlainName(name)) return false;
+    if (!HasNoPathOrWildcard(name)) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(PathIn(name).c_str(), GetFileExInfoStandard, &data)) return false;
     time = WriteTimeOf(data.ftLastWriteTime);
@@ -221,12 +219,12 @@ bool Win32Directory::StillAtItsPath() {
 RenameResult Win32Directory::Rename(const char* from, const char* to, std::string& reason) {
     if (!m_pathChecked) {
         if (!StillAtItsPath()) {
-            reason = kReasonDirectoryMoved;
+            reason = texts::kReasonDirectoryGone;
             return RenameResult::Failed;
         }
         m_pathChecked = true;
     }
-    if (!IsPlainName(from) || !IsPlainName(to)) {
+    if (!HasNoPathOrWildcard(from) || !HasNoPathOrWildcard(to)) {
         reason = SystemMessage(ERROR_INVALID_NAME);
         return RenameResult::Failed;
     }

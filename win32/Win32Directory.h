@@ -36,14 +36,16 @@ public:
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override;
     bool Fits(std::string_view name) const override;
     bool Identify(const char* name, FileIdentity& identity) override;
-    // Size, creation and last-write time, as journals before version 3 named a file.
-    bool IdentifyAsEarlier(const char* name, FileIdentity& identity) override;
     // The listing gives each entry's volume serial and file id, as Identify does.
     bool ListingIdentifiesFully() const override { return true; }
     FileIdentity Identity() override;
     std::unique_ptr<IByteSource> OpenToRead(const char* name) override;
     bool LastWrite(const char* name, WriteTime& time) override;
     RenameResult Rename(const char* from, const char* to, std::string& reason) override;
+
+    // The entry's size, creation and last-write time, as journals before
+    // version 3 named a file; false when there is none.
+    bool IdentifyBySizeAndTimes(const char* name, FileIdentity& identity);
 
 private:
     std::wstring PathIn(const char* name) const;

@@ -58,11 +58,6 @@ std::unique_ptr<ILogFile> Win32FileSystem::OpenLog(const std::string& path) {
     return std::make_unique<Win32LogFile>(log);
 }
 
-void Win32FileSystem::FromEarlierJournalText(std::string& text) const {
-    if (IsAsciiText(text)) return;
-    text = FromWindows1252(text);
-}
-
 void Win32FileSystem::NameKey(std::string_view name, std::string& key) const {
     // Names compare as NTFS compares them: each UTF-16 code unit upper-cased
     // on its own, by the invariant table ("č" is "Č", "ß" is not "SS").

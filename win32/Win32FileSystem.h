@@ -16,6 +16,4 @@ public:
     void NameKey(std::string_view name, std::string& key) const override;
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
-    // Journals before version 3 were written in Windows-1252.
-    void FromEarlierJournalText(std::string& text) const override;
 };

@@ -63,22 +63,9 @@ std::unique_ptr<Win32JournalFile> Win32JournalFile::Open(const std::string& path
     return file;
 }
 
-bool Win32JournalFile::EmptyIfJournal() {
-    if (m_fd < 0) return false;
-    const long long size = _filelengthi64(m_fd);
-    if (size < 0) return false;
-    if (size > 0) {
-        char start[kJournalStartBytes];
-        std::size_t got = 0;
-        while (got < sizeof start) {
-            const int read = _read(m_fd, start + got, static_cast<unsigned>(sizeof start - got));
-            if (read < 0) return false;
-            if (read == 0) break;
-            got += static_cast<std::size_t>(read);
-        }
-        if (!BeginsAsJournal(std::string_view(start, got))) return false;
-    }
-    if (_chsize(m_fd, 0) != 0 || _lseek(m_fd, 0, SEEK_SET) != 0) return false;
+bool Win32JournalFile::Empty() {
+    if (m_fd < 0 || _chsize(m_fd, 0) != 0 || _lseek(m_fd, 0, SEEK_SET) != 0) return false;
+    // Opened in binary to be read as it was; written as text from here on.
     _setmode(m_fd, _O_TEXT);
     return true;
 }

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "JournalStore.h"
+#include "JournalReplacing.h"
 
 // A journal file on a C runtime descriptor: written in text mode (CR LF),
 // read in binary; every write goes straight to the system, so none follows
 // one that failed. Opened for writing, it holds an exclusive lock on the
 // whole file until it is closed.
-class Win32JournalFile : public IJournalFile {
+class Win32JournalFile : public IReplaceableJournalFile {
 public:
     explicit Win32JournalFile(int fd, bool writer) : m_fd(fd), m_writer(writer) {}
     ~Win32JournalFile() override { Close(); }
@@ -23,11 +23,7 @@ public:
     // _O_EXCL met a file).
     static std::unique_ptr<Win32JournalFile> Open(const std::string& path, int flags);
 
-    // Of a file opened for reading and writing in binary: empties it when it
-    // is empty or begins as a journal, and turns it to text mode; false,
-    // leaving it as it is, for any other.
-    bool EmptyIfJournal();
-
+    bool Empty() override;
     bool Write(std::string_view text) override;
     long long Read(char* buffer, std::size_t size) override;
     bool Close() override;

@@ -30,9 +30,14 @@ bool IsDirectory(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Makes the directory and its missing parents. A drive or a share at the
-// front cannot be made and is there when the rest can be.
-bool MakeDirectories(const std::string& path) {
+}  // namespace
+
+std::string Win32JournalStore::UserDirectory() {
+    const std::string base = LocalApplicationData();
+    return base.empty() ? std::string() : base + "\\Kadrix\\journal";
+}
+
+bool Win32JournalStore::MakeDirectories(const std::string& path) {
     for (std::size_t separator = path.find_first_of("\\/", 1); separator != std::string::npos;
          separator = path.find_first_of("\\/", separator + 1)) {
         ::CreateDirectoryW(LiteralPathOfTyped(path.substr(0, separator)).c_str(), nullptr);
@@ -41,32 +46,8 @@ bool MakeDirectories(const std::string& path) {
     return IsDirectory(path);
 }
 
-}  // namespace
-
-std::string Win32JournalStore::UserDirectory() {
-    const std::string base = LocalApplicationData();
-    return base.empty() ? std::string() : base + "\\Kadrix\\journal";
-}
-
-std::string Win32JournalStore::Directory() const { return m_directory.empty() ? UserDirectory() : m_directory; }
-
-std::string Win32JournalStore::PathOf(const std::string& name) const { return Directory() + "\\" + name; }
-
-std::unique_ptr<IJournalFile> Win32JournalStore::Create(const std::string& name, std::string& fullPath, bool& taken) {
-    taken = false;
-    const std::string directory = Directory();
-    if (directory.empty()) return nullptr;
-    fullPath = directory + "\\" + name;
-    if (!MakeDirectories(directory)) return nullptr;
-    std::unique_ptr<IJournalFile> file = Win32JournalFile::Open(fullPath, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT);
-    taken = file == nullptr && errno == EEXIST;
-    return file;
-}
-
-std::vector<std::string> Win32JournalStore::Names() {
+std::vector<std::string> Win32JournalStore::FileNames(const std::string& directory) {
     std::vector<std::string> names;
-    const std::string directory = Directory();
-    if (directory.empty()) return names;
     const std::wstring literal = LiteralPathOfTyped(directory);
     if (literal.empty()) return names;
     WIN32_FIND_DATAW found;
@@ -79,8 +60,15 @@ std::vector<std::string> Win32JournalStore::Names() {
     return names;
 }
 
+std::unique_ptr<IJournalFile> Win32JournalStore::CreateNew(const std::string& path, bool& taken) {
+    std::unique_ptr<IJournalFile> file = Win32JournalFile::Open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT);
+    taken = file == nullptr && errno == EEXIST;
+    return file;
+}
 
-bool Win32JournalStore::RemovePath(const std::string& path) { return ::DeleteFileW(LiteralPathOfTyped(path).c_str()) != FALSE; }
+bool Win32JournalStore::RemovePath(const std::string& path) {
+    return ::DeleteFileW(LiteralPathOfTyped(path).c_str()) != FALSE;
+}
 
 std::unique_ptr<IJournalFile> Win32JournalStore::OpenToRead(const std::string& path) {
     return Win32JournalFile::Open(path, _O_RDONLY | _O_BINARY);
@@ -90,9 +78,6 @@ std::unique_ptr<IJournalFile> Win32JournalStore::OpenToAppend(const std::string&
     return Win32JournalFile::Open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT);
 }
 
-std::unique_ptr<IJournalFile> Win32JournalStore::OpenToWrite(const std::string& path) {
-    // Not truncated on opening: what is no journal is found out first, and kept.
-    std::unique_ptr<Win32JournalFile> file = Win32JournalFile::Open(path, _O_RDWR | _O_CREAT | _O_BINARY);
-    if (file == nullptr || !file->EmptyIfJournal()) return nullptr;
-    return file;
+std::unique_ptr<IReplaceableJournalFile> Win32JournalStore::OpenToReplace(const std::string& path) {
+    return Win32JournalFile::Open(path, _O_RDWR | _O_CREAT | _O_BINARY);
 }

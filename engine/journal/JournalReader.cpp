@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "JournalFormat.h"
+#include "JournalVersions.h"
 #include "Numbers.h"
 
 namespace jf = journal_format;
@@ -41,19 +42,19 @@ bool CountField(const Fields& fields, std::string_view key, int& value) {
     return false;
 }
 
-void ReadLine(std::string_view line, JournalContents& contents) {
+// A line after the first, as a journal of this version wrote it.
+void ReadLine(std::string_view line, int version, JournalContents& contents) {
     const Fields fields = SplitAtTabs(line);
     const std::string_view tag = fields.at[0];
     if (tag == jf::kRename && fields.count == 4) {
+        // Of version 1, the names are full paths.
         JournalRecord record;
         record.directory = contents.directories.size() - 1;
-        std::string& oldText = contents.version == 1 ? record.oldPath : record.oldName;
-        std::string& newText = contents.version == 1 ? record.newPath : record.newName;
-        if (jf::ParseIdentity(fields.at[1], record.identity) && jf::Unescape(fields.at[2], oldText) &&
-            jf::Unescape(fields.at[3], newText)) {
+        if (jf::ParseIdentity(fields.at[1], record.identity) && jf::Unescape(fields.at[2], record.oldName) &&
+            jf::Unescape(fields.at[3], record.newName)) {
             contents.records.push_back(std::move(record));
         }
-    } else if (tag == jf::kDirectory && fields.count == 4 && contents.version >= 2) {
+    } else if (tag == jf::kDirectory && fields.count == 4 && version >= 2) {
         // Within the directory of depth - 1 entered last: the one before it of that depth.
         JournalDirectory directory;
         std::size_t parent = contents.directories.size() - 1;
@@ -104,7 +105,8 @@ bool ReadMagic(std::string_view line, int& version) {
 
 }  // namespace
 
-JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents) {
+JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
+                              const IEarlierJournals& earlier, JournalContents& contents) {
     contents = JournalContents();
     contents.directories.emplace_back();  // the top
     const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
@@ -116,6 +118,7 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, Jou
     // Read a piece at a time, line by line: a line may have no more than
     // any record can need.
     bool first = true;
+    int version = 0;
     std::string line;
     char buffer[1 << 16];
     long long got;
@@ -128,10 +131,10 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, Jou
             if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
             if (whole.size() > kLongestJournalLine) return JournalReadResult::Unreadable;
             if (first) {
-                if (!ReadMagic(whole, contents.version)) return JournalReadResult::NotAJournal;
+                if (!ReadMagic(whole, version)) return JournalReadResult::NotAJournal;
                 first = false;
             } else {
-                ReadLine(whole, contents);
+                ReadLine(whole, version, contents);
             }
             line.clear();
         }
@@ -146,6 +149,7 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, Jou
     // Directories that do not nest cannot say where their records lie.
     if (contents.malformed) return JournalReadResult::Unreadable;
     contents.endsWithLineBreak = line.empty();
+    IntoTodaysShape(version, rules, earlier, contents);
     return JournalReadResult::Read;
 }
 
@@ -163,9 +167,3 @@ std::string DirectoryPath(const JournalContents& journal, std::size_t directory,
     return path;
 }
 
-std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator) {
-    if (journal.version == 1) return newName ? record.newPath : record.oldPath;
-    std::string path = DirectoryPath(journal, record.directory, separator);
-    if (path.empty() || path.back() != separator) path.push_back(separator);
-    return path.append(newName ? record.newName : record.oldName);
-}

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "EarlierJournals.h"
 #include "FileSystem.h"
 #include "JournalStore.h"
+#include "PathRules.h"
 #include "RunHost.h"
 
 // A directory a run renamed in, within the one above it; the first of a
@@ -22,19 +24,28 @@ struct JournalRecord {
     std::string oldName;        // as the journal gives them, which need not be plain names
     std::string newName;
     FileIdentity identity;
-    // Journals of version 1 name files by full paths: these, the names empty.
-    std::string oldPath;
-    std::string newPath;
+    // A record of full paths (journals of version 1) that lie outside the
+    // top or in two directories: its names are those paths, its directory
+    // the top.
+    bool outsideTop = false;
 };
 
-// What a journal says about its run.
+// How the identities of a journal's records are asked for and compared.
+// Journals before version 3 recorded what the platform of their time gave.
+enum class RecordIdentities {
+    Current,                // as IDirectory::Identify gives them
+    Earlier,                // as IEarlierJournals::Identify gives them
+    EarlierByLeadingParts,  // the same, by the first two parts and the third where one was recorded
+};
+
+// What a journal says about its run, in today's shape whatever its version.
 struct JournalContents {
-    int version = 0;
     LocalTime started;
     std::string topDirectory;
     FileIdentity topIdentity;                   // all zero in journals of version 1
     std::vector<JournalDirectory> directories;  // the top first
     std::vector<JournalRecord> records;         // in the order they were written
+    RecordIdentities identities = RecordIdentities::Current;
     bool ended = false;                         // the END record is there: the run finished
     int renamedFiles = 0;                       // as the END record counts them
     bool undone = false;
@@ -48,13 +59,13 @@ enum class JournalReadResult { Read, Unreadable, NotAJournal, InUse };
 // makes the file no journal that can be read.
 inline constexpr std::size_t kLongestJournalLine = 1 << 20;
 
-// Reads the journal at path through the store. A last line without its line
-// break was never written in full and is left out.
-JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, JournalContents& contents);
+// Reads the journal at path through the store, of any version, into today's
+// shape; rules are those of the paths it holds, earlier tells what journals
+// before version 3 meant. A last line without its line break was never
+// written in full and is left out.
+JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
+                              const IEarlierJournals& earlier, JournalContents& contents);
 
 // A directory of the journal by its full path: the top's, and the names of
 // the levels below it joined by separator.
 std::string DirectoryPath(const JournalContents& journal, std::size_t directory, char separator);
-
-// A record's file by its full path.
-std::string RecordPath(const JournalContents& journal, const JournalRecord& record, bool newName, char separator);

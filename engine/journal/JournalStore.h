@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "FileSystem.h"
-#include "JournalFormat.h"
 
 // One journal file, open for writing or for reading. The platform writes it
 // as text (CR LF on Windows) and reads it byte for byte.
@@ -67,20 +66,9 @@ public:
 
     // A journal by its full path: for reading, for appending, or written
     // anew. Null when it cannot be opened. Written anew is only a new file,
-    // an empty one or one that begins as a journal (BeginsAsJournal), and
+    // an empty one or one that begins as a journal (JournalMayReplace), and
     // none whose writer still holds it; any other file stays as it is.
     virtual std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) = 0;
     virtual std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) = 0;
     virtual std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) = 0;
 };
-
-// How many of a file's first bytes a store reads to tell a journal.
-inline constexpr std::size_t kJournalStartBytes = 64;
-
-// Whether a file's first bytes (up to kJournalStartBytes) are a journal's:
-// its first line begins with the magic and a tab.
-inline bool BeginsAsJournal(std::string_view firstBytes) {
-    const std::string_view magic = journal_format::kMagic;
-    return firstBytes.size() > magic.size() && firstBytes.compare(0, magic.size(), magic) == 0 &&
-           firstBytes[magic.size()] == '\t';
-}

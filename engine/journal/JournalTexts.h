@@ -47,8 +47,6 @@ inline constexpr char kUndoError[] = "\t%04lld - ERROR:  %s -> %s";
 // Records no run could have written are never followed.
 inline constexpr char kRefusedOutside[] = "\t%04lld - REFUSED:  %s -> %s (not in the run's directory)";
 inline constexpr char kRefusedName[] = "\t%04lld - REFUSED:  %s -> %s (not a rename a run makes)";
-// Why a record's directory could not be entered.
-inline constexpr char kReasonDirectoryUnreachable[] = "Directory gone or replaced";
 inline constexpr char kUndoneFiles[] = "UNDONE FILES: %d";
 inline constexpr char kLeftFiles[] = "LEFT FILES: %d";
 

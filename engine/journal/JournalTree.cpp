@@ -28,7 +28,7 @@ IDirectory* JournalTree::Reach(std::size_t directory) {
         IDirectory& parent = level == 0 ? m_top : *m_line.back().opened;
         // A name that is a path would be a way out of the tree.
         std::unique_ptr<IDirectory> opened =
-            IsPlainName(directories[at].name, m_rules) ? parent.OpenSubdirectory(directories[at].name) : nullptr;
+            NamesOneEntry(directories[at].name, m_rules) ? parent.OpenSubdirectory(directories[at].name) : nullptr;
         const FileIdentity& recorded = directories[at].identity;
         if (opened == nullptr || (recorded.IsKnown() && opened->Identity() != recorded)) {
             m_unreachable[at] = true;

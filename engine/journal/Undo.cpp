@@ -25,14 +25,14 @@ std::string NothingInRun(bool undone, const LocalTime& t) {
 }
 
 // The files of the journal's directories as the undo sees them, each reached
-// through the tree. A simulated undo notes its renames instead of making
-// them, so that a later record sees a name it freed.
+// through the tree and identified as the journal's records name them. A
+// simulated undo notes its renames instead of making them, so that a later
+// record sees a name it freed.
 class UndoFiles {
 public:
-    // earlier: the journal is of a version before 3, whose identities
-    // IdentifyAsEarlier gives.
-    UndoFiles(IFileSystem& fileSystem, JournalTree& tree, bool simulate, bool earlier)
-        : m_fileSystem(fileSystem), m_tree(tree), m_simulate(simulate), m_earlier(earlier) {}
+    UndoFiles(IFileSystem& fileSystem, JournalTree& tree, bool simulate, RecordIdentities identities,
+              const IEarlierJournals& earlier)
+        : m_fileSystem(fileSystem), m_tree(tree), m_simulate(simulate), m_identities(identities), m_earlier(earlier) {}
 
     // Makes this directory the one the next calls go to; false when it
     // cannot be reached as the run's own.
@@ -54,8 +54,8 @@ public:
                 return noted->second.exists;
             }
         }
-        return m_earlier ? m_directory->IdentifyAsEarlier(name.c_str(), identity)
-                         : m_directory->Identify(name.c_str(), identity);
+        return m_identities == RecordIdentities::Current ? m_directory->Identify(name.c_str(), identity)
+                                                         : m_earlier.Identify(*m_directory, name.c_str(), identity);
     }
 
     RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) {
@@ -85,7 +85,8 @@ private:
     IFileSystem& m_fileSystem;
     JournalTree& m_tree;
     bool m_simulate;
-    bool m_earlier;
+    RecordIdentities m_identities;
+    const IEarlierJournals& m_earlier;
     bool m_entered = false;
     std::size_t m_directoryIndex = 0;
     IDirectory* m_directory = nullptr;
@@ -96,31 +97,29 @@ enum class Verdict {
     Undone, Gone, AnotherFile, OldNameTaken, NotRenamed, Failed, Unreachable, RefusedOutside, RefusedName
 };
 
-// Versions 1 journals recorded device and inode on POSIX, size and times on
-// Windows: their records are checked by what they hold.
-bool SameFile(const FileIdentity& found, const FileIdentity& recorded, int version) {
-    if (version >= 2) return found == recorded;
+// Whether found, asked for as the journal's identities are, is the file recorded.
+bool SameFile(const FileIdentity& found, const FileIdentity& recorded, RecordIdentities identities) {
+    if (identities != RecordIdentities::EarlierByLeadingParts) return found == recorded;
     return found.first == recorded.first && found.second == recorded.second &&
            (recorded.third == 0 || found.third == recorded.third);
 }
 
-Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const JournalRecord& record, RecordFault fault,
+Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const JournalRecord& record,
                    const PathRules& rules, std::string& reason) {
-    if (fault == RecordFault::OutsideTop) return Verdict::RefusedOutside;
-    if (fault == RecordFault::NotARunsName || CheckNames(record.oldName, record.newName, rules) != RecordFault::None) {
-        return Verdict::RefusedName;
-    }
+    if (record.outsideTop) return Verdict::RefusedOutside;
+    if (!IsRenameARunMakes(record.oldName, record.newName, rules)) return Verdict::RefusedName;
     if (!files.Enter(record.directory)) {
-        reason = texts::kReasonDirectoryUnreachable;
+        reason = texts::kReasonDirectoryGone;
         return Verdict::Unreachable;
     }
     FileIdentity found;
     if (!files.Identify(record.newName, found)) {
         // A record is written before its rename: the rename may never have come.
-        const bool atOldName = files.Identify(record.oldName, found) && SameFile(found, record.identity, journal.version);
+        const bool atOldName =
+            files.Identify(record.oldName, found) && SameFile(found, record.identity, journal.identities);
         return atOldName ? Verdict::NotRenamed : Verdict::Gone;
     }
-    if (!SameFile(found, record.identity, journal.version)) return Verdict::AnotherFile;
+    if (!SameFile(found, record.identity, journal.identities)) return Verdict::AnotherFile;
     if (files.Identify(record.oldName, found)) return Verdict::OldNameTaken;
     switch (files.Rename(record.newName, record.oldName, reason)) {
     case RenameResult::Done: return Verdict::Undone;
@@ -148,11 +147,14 @@ void FormatRecordLine(std::string& line, Verdict verdict, long long number, std:
 
 class Undoer {
 public:
-    Undoer(IFileSystem& fileSystem, IRunHost& host, JournalTree& tree, bool simulate, bool earlier)
-        : m_rules(fileSystem.Rules()), m_host(host), m_files(fileSystem, tree, simulate, earlier) {}
+    Undoer(IFileSystem& fileSystem, const IEarlierJournals& earlier, IRunHost& host, JournalTree& tree,
+           const JournalContents& journal, bool simulate)
+        : m_rules(fileSystem.Rules()),
+          m_host(host),
+          m_files(fileSystem, tree, simulate, journal.identities, earlier) {}
 
     // Goes through the records, last first; false when stopped.
-    bool UndoRecords(const JournalContents& journal, const std::vector<RecordFault>& faults, UndoCounts& counts);
+    bool UndoRecords(const JournalContents& journal, UndoCounts& counts);
 
 private:
     void Report(const JournalContents& journal, long long number, Verdict verdict, const JournalRecord& record,
@@ -169,14 +171,13 @@ private:
     std::string m_oldScratch;
 };
 
-bool Undoer::UndoRecords(const JournalContents& journal, const std::vector<RecordFault>& faults,
-                         UndoCounts& counts) {
+bool Undoer::UndoRecords(const JournalContents& journal, UndoCounts& counts) {
     long long handled = 0;
     std::string reason;
     for (std::size_t i = journal.records.size(); i-- > 0;) {
         const JournalRecord& record = journal.records[i];
         reason.clear();
-        const Verdict verdict = UndoRecord(m_files, journal, record, faults[i], m_rules, reason);
+        const Verdict verdict = UndoRecord(m_files, journal, record, m_rules, reason);
         Report(journal, static_cast<long long>(i + 1), verdict, record, reason);
         if (verdict == Verdict::Undone) {
             ++counts.undone;
@@ -194,9 +195,7 @@ bool Undoer::UndoRecords(const JournalContents& journal, const std::vector<Recor
 void Undoer::Report(const JournalContents& journal, long long number, Verdict verdict, const JournalRecord& record,
                     const std::string& reason) {
     const bool refused = verdict == Verdict::RefusedOutside || verdict == Verdict::RefusedName;
-    // A record placed nowhere shows its paths whole, under the top.
-    const bool placed = !(journal.version == 1 && verdict == Verdict::RefusedOutside);
-    const std::size_t directory = placed ? record.directory : 0;
+    const std::size_t directory = record.directory;
     if (!m_hasDirectory || directory != m_directory) {
         m_hasDirectory = true;
         m_directory = directory;
@@ -205,8 +204,8 @@ void Undoer::Report(const JournalContents& journal, long long number, Verdict ve
         m_host.AppendLine(Format(texts::kHeaderPath, m_directoryShown.c_str()), true);
         m_host.AppendLine("", true);
     }
-    const std::string_view newShown = ForDisplay(placed ? record.newName : record.newPath, m_rules, m_newScratch);
-    const std::string_view oldShown = ForDisplay(placed ? record.oldName : record.oldPath, m_rules, m_oldScratch);
+    const std::string_view newShown = ForDisplay(record.newName, m_rules, m_newScratch);
+    const std::string_view oldShown = ForDisplay(record.oldName, m_rules, m_oldScratch);
     FormatRecordLine(m_line, verdict, number, newShown, oldShown);
     m_host.AppendLine(m_line, true);
     if (!refused && !reason.empty()) m_host.ExplainError(m_directoryShown, newShown, oldShown, reason);
@@ -219,34 +218,34 @@ bool HasRenames(const JournalContents& journal) {
 }
 
 // The journal to undo, or false after saying why there is none.
-bool FindJournal(const UndoRequest& request, IJournalStore& store, IRunHost& host, UndoOutcome& outcome,
-                 JournalContents& contents) {
+bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRules& rules,
+                 const IEarlierJournals& earlier, IRunHost& host, UndoOutcome& outcome, JournalContents& contents) {
     if (!request.journal.empty()) {
-        switch (ReadJournal(store, request.journal, contents)) {
+        switch (ReadJournal(store, request.journal, rules, earlier, contents)) {
         case JournalReadResult::Unreadable:
             Warn(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
-            outcome.unreadable = true;
+            outcome.end = UndoEnd::Unreadable;
             return false;
         case JournalReadResult::NotAJournal:
             Warn(host, Format(texts::kNotAJournal, request.journal.c_str()));
-            outcome.unreadable = true;
+            outcome.end = UndoEnd::Unreadable;
             return false;
         case JournalReadResult::InUse:
             Warn(host, Format(texts::kJournalInUse, request.journal.c_str()));
-            outcome.inUse = true;
+            outcome.end = UndoEnd::InUse;
             return false;
         case JournalReadResult::Read: break;
         }
         if (contents.undone || !HasRenames(contents)) {
             Warn(host, NothingInRun(contents.undone, contents.started));
-            outcome.nothingToUndo = true;
+            outcome.end = UndoEnd::NothingToUndo;
             return false;
         }
         outcome.journal = request.journal;
         return true;
     }
     for (const std::string& path : JournalsLatestFirst(store)) {
-        const JournalReadResult read = ReadJournal(store, path, contents);
+        const JournalReadResult read = ReadJournal(store, path, rules, earlier, contents);
         // A run that still goes is passed by, and said so.
         if (read == JournalReadResult::InUse) Warn(host, Format(texts::kJournalInUse, path.c_str()));
         if (read != JournalReadResult::Read) continue;
@@ -256,19 +255,8 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, IRunHost& hos
         return true;
     }
     Warn(host, texts::kNothingToUndo);
-    outcome.nothingToUndo = true;
+    outcome.end = UndoEnd::NothingToUndo;
     return false;
-}
-
-// A journal before version 3 in the engine's own text.
-void TextOfEarlierVersion(JournalContents& journal, const IFileSystem& fileSystem) {
-    fileSystem.FromEarlierJournalText(journal.topDirectory);
-    for (JournalDirectory& directory : journal.directories) fileSystem.FromEarlierJournalText(directory.name);
-    for (JournalRecord& record : journal.records) {
-        for (std::string* text : {&record.oldName, &record.newName, &record.oldPath, &record.newPath}) {
-            fileSystem.FromEarlierJournalText(*text);
-        }
-    }
 }
 
 bool Confirmed(IRunHost& host, const JournalContents& journal) {
@@ -283,17 +271,19 @@ bool Confirmed(IRunHost& host, const JournalContents& journal) {
 
 }  // namespace
 
-UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem, IRunHost& host,
-                    IClock& clock) {
+UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
+                    const IEarlierJournals& earlier, IRunHost& host, IClock& clock) {
     host.SetStatus(texts::kStatusUndoing);
     host.ClearProtocol();
 
     UndoOutcome outcome;
     JournalContents journal;
-    const bool found = FindJournal(request, store, host, outcome, journal);
-    if (found && journal.version < 3) TextOfEarlierVersion(journal, fileSystem);
-    if (!found ||
-        (request.ask && !request.simulate && !Confirmed(host, journal))) {
+    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal)) {
+        host.SetStatus(texts::kStatusCanceled);
+        return outcome;
+    }
+    if (request.ask && !request.simulate && !Confirmed(host, journal)) {
+        outcome.end = UndoEnd::Declined;
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
@@ -303,19 +293,16 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(journal.topDirectory);
     if (top == nullptr || (journal.topIdentity.IsKnown() && top->Identity() != journal.topIdentity)) {
         Warn(host, Format(texts::kTopDirectoryGone, Displayed(journal.topDirectory, fileSystem.Rules()).c_str()));
-        outcome.topDirectoryGone = true;
+        outcome.end = UndoEnd::TopDirectoryGone;
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
-    std::vector<RecordFault> faults(journal.records.size(), RecordFault::None);
-    if (journal.version == 1) PlaceFullPathRecords(journal, fileSystem.Rules(), faults);
 
     if (request.simulate) host.AppendLine(texts::kDemonstration, true);
     host.AppendLine(Format(texts::kUndoJournalLine, outcome.journal.c_str()), true);
     JournalTree tree(journal, *top, fileSystem.Rules());
-    Undoer undoer(fileSystem, host, tree, request.simulate, journal.version < 3);
-    outcome.stopped = !undoer.UndoRecords(journal, faults, outcome.counts);
-    outcome.completed = !outcome.stopped;
+    Undoer undoer(fileSystem, earlier, host, tree, journal, request.simulate);
+    outcome.end = undoer.UndoRecords(journal, outcome.counts) ? UndoEnd::Completed : UndoEnd::Stopped;
 
     host.AppendLine("", true);
     host.AppendLine(Format(texts::kUndoneFiles, outcome.counts.undone), true);
@@ -324,11 +311,11 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     // A file that could not go back (in use, say), or a directory that could
     // not be reached, leaves the journal open: another undo tries again and
     // finds the others under their old names.
-    if (outcome.completed && !request.simulate && outcome.counts.failed == 0 &&
+    if (outcome.end == UndoEnd::Completed && !request.simulate && outcome.counts.failed == 0 &&
         !MarkJournalUndone(store, outcome.journal, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));
-        outcome.markFailed = true;
+        outcome.end = UndoEnd::MarkFailed;
     }
-    host.SetStatus(outcome.completed ? texts::kStatusCompleted : texts::kStatusCanceled);
+    host.SetStatus(outcome.end == UndoEnd::Stopped ? texts::kStatusCanceled : texts::kStatusCompleted);
     return outcome;
 }

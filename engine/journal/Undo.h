@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "EarlierJournals.h"
 #include "FileSystem.h"
 #include "JournalMark.h"
 #include "JournalReader.h"
@@ -14,15 +15,23 @@ struct UndoRequest {
     bool ask = false;       // ask before undoing; never when simulating
 };
 
+// How an undo ended.
+enum class UndoEnd {
+    Completed,         // every record was handled
+    MarkFailed,        // every record was handled, but the journal could not be marked as undone
+    Stopped,           // the host asked to stop
+    NothingToUndo,     // no run left, or the run was undone already or renamed nothing
+    Declined,          // the question was answered No: nothing was done
+    Unreadable,        // the journal could not be read, or is none
+    InUse,             // the journal named belongs to a run that still goes
+    TopDirectoryGone,  // the run's top directory is gone or another one: nothing was done
+};
+
 struct UndoOutcome {
-    bool completed = false;      // every record was handled
-    bool nothingToUndo = false;  // no run left, or the run was undone already or renamed nothing
-    bool unreadable = false;     // the journal could not be read, or is none
-    bool stopped = false;        // the host asked to stop
-    bool markFailed = false;     // the journal could not be marked as undone
-    bool inUse = false;             // the journal named belongs to a run that still goes
-    bool topDirectoryGone = false;  // the run's top directory is gone or another one: nothing was done
-    std::string journal;         // the journal that was undone
+    UndoEnd end = UndoEnd::Unreadable;  // until a journal is read
+    std::string journal;  // the journal that was undone
+    // The records' verdicts; a failed one (a rename back that failed, a
+    // directory not reached) leaves the journal open for another undo.
     UndoCounts counts;
 };
 
@@ -30,6 +39,7 @@ struct UndoOutcome {
 // only when NEW is still the file that was renamed and OLD is free. Every
 // record gets a line in the protocol; the journal is marked as undone. Every
 // file is reached through the directory object of its record's directory;
-// journals, also one named, are read and marked through the store.
-UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem, IRunHost& host,
-                    IClock& clock);
+// journals, also one named, are read and marked through the store. earlier
+// tells what journals before version 3 meant.
+UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
+                    const IEarlierJournals& earlier, IRunHost& host, IClock& clock);

@@ -54,7 +54,7 @@ protected:
     // A run over the folder with these options, or with args alone.
     CliResult Run(std::vector<std::string> args, bool overThePhotos = true) {
         if (overThePhotos) args.insert(args.end(), {"-N", "Urlaub", "-s1", "-f", ".JPG|.PNG|.HEIC|", photos});
-        CliPlatform platform{fs, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
+        CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
         return RunCliInProcess(platform, args);
     }
 
@@ -73,6 +73,7 @@ protected:
     TempTree tree;
     PosixJournalStore store;
     PosixFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     FixedClock clock;
     bool made = false;
     std::string photos;

@@ -24,12 +24,13 @@ class CliRun : public testing::Test {
 protected:
     // kadrix-cli with these arguments and this standard input.
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        CliPlatform platform{fs, clock, {kPosixPathRules, Utf8Length, nullptr}};
+        CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}};
         return RunCliInProcess(platform, args, input);
     }
 
     TempTree tree;
     InterferedFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     FixedClock clock;
 };
 

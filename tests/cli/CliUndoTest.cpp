@@ -74,7 +74,7 @@ protected:
     }
 
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        CliPlatform platform{fs, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
+        CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
         return RunCliInProcess(platform, args, input);
     }
 
@@ -88,6 +88,7 @@ protected:
     TempTree tree;
     PosixJournalStore store;
     FailingFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     FixedClock clock;
     std::string top;
 };
@@ -155,6 +156,38 @@ TEST_F(CliUndo, WritesTheJournalWhereToldOrNoneAndExitsAsARunDoes) {
     r = Run({"--undo=" + missing});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.\nSCAN CANCELED!\n");
+}
+
+// How an undo ended, which a run on this machine cannot all be made to
+// produce, mapped to the statuses the help promises.
+TEST(CliExitStatus, SaysHowTheUndoEnded) {
+    struct Case {
+        UndoEnd end;
+        int failed;
+        bool protocolIncomplete;
+        int status;
+    };
+    const Case cases[] = {
+        {UndoEnd::Completed, 0, false, 0},
+        {UndoEnd::Completed, 1, false, 1},  // a file stayed under its new name
+        {UndoEnd::Completed, 0, true, 1},
+        {UndoEnd::MarkFailed, 0, false, 1},
+        {UndoEnd::Stopped, 0, false, 2},
+        {UndoEnd::Stopped, 1, false, 1},
+        {UndoEnd::NothingToUndo, 0, false, 2},
+        {UndoEnd::Declined, 0, false, 2},
+        {UndoEnd::Declined, 0, true, 1},
+        {UndoEnd::Unreadable, 0, false, 1},
+        {UndoEnd::InUse, 0, false, 1},
+        {UndoEnd::TopDirectoryGone, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        UndoOutcome outcome;
+        outcome.end = c.end;
+        outcome.counts.failed = c.failed;
+        EXPECT_EQ(ExitStatusOfUndo(outcome, c.protocolIncomplete), c.status)
+            << static_cast<int>(c.end) << " failed=" << c.failed << " protocolIncomplete=" << c.protocolIncomplete;
+    }
 }
 
 // The program itself finds the user's journal directory in its environment.

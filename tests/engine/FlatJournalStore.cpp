@@ -47,7 +47,7 @@ std::unique_ptr<IJournalFile> FlatJournalStore::OpenToWrite(const std::string& p
         char start[kJournalStartBytes];
         const std::size_t got = std::fread(start, 1, sizeof start, existing);
         std::fclose(existing);
-        if (got > 0 && !BeginsAsJournal(std::string_view(start, got))) return nullptr;
+        if (!JournalMayReplace(std::string_view(start, got))) return nullptr;
     }
     return StdioJournalFile::Open(path, "w");
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "JournalReplacing.h"
 #include "JournalStore.h"
 #include "StdioJournalFile.h"
 

@@ -20,9 +20,6 @@ public:
     }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
-    bool IdentifyAsEarlier(const char* name, FileIdentity& identity) override {
-        return m_real->IdentifyAsEarlier(name, identity);
-    }
     bool ListingIdentifiesFully() const override { return m_real->ListingIdentifiesFully(); }
     std::unique_ptr<IByteSource> OpenToRead(const char* name) override { return m_real->OpenToRead(name); }
     bool LastWrite(const char* name, WriteTime& time) override { return m_real->LastWrite(name, time); }
@@ -49,7 +46,6 @@ public:
     void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override { return m_real.OpenDirectory(path); }
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override { return m_real.OpenLog(path); }
-    void FromEarlierJournalText(std::string& text) const override { m_real.FromEarlierJournalText(text); }
 
 private:
     IFileSystem& m_real;

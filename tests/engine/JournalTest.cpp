@@ -29,6 +29,9 @@ std::string TempPath(const std::string& leaf) {
            leaf;
 }
 
+// Journals before version 3 held what version 3 holds, as with the memory file system.
+const EarlierJournalsAsToday kAsToday;
+
 // The door the journals of these tests are written and read through.
 IJournalStore& Files() {
     static FlatJournalStore files("files");
@@ -111,6 +114,77 @@ TEST(JournalFormat, IdentityAndTimeReadBackAsWritten) {
     EXPECT_FALSE(jf::ParseTime("2026-01-02T03:04:05", read));
 }
 
+// Journals before version 3 whose text was Latin-1 for 'ü' alone, as
+// Windows-1252 is for the names below.
+class LatinEarlierJournals : public EarlierJournalsAsToday {
+public:
+    void ToEngineText(std::string& text) const override {
+        std::string converted;
+        for (const char c : text) converted += c == '\xFC' ? std::string("\xC3\xBC") : std::string(1, c);
+        text = converted;
+    }
+};
+
+// Whatever its version, a journal is read into today's shape: the engine's
+// text, records by plain names in their directories, identities tagged with
+// how they are asked for.
+TEST(JournalReader, ReadsEveryVersionIntoTodaysShape) {
+    const LatinEarlierJournals latin;
+    const std::string path = TempPath("versions.journal");
+    const auto read = [&](const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+        JournalContents contents;
+        EXPECT_EQ(ReadJournal(Files(), path, kWindowsPathRules, latin, contents), JournalReadResult::Read);
+        std::remove(path.c_str());
+        return contents;
+    };
+    const auto where = [](const JournalContents& journal, const JournalRecord& record) {
+        return DirectoryPath(journal, record.directory, '\\') + " | " + record.oldName + " | " + record.newName +
+               (record.outsideTop ? " | outside" : "");
+    };
+
+    // Full paths are placed under the top; what lies outside it, or across
+    // two directories or through "..", keeps its paths.
+    const JournalContents first = read(
+        "KADRIX-JOURNAL\t1\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\xFC\n"
+        "RENAME\t1:2:3\tC:\\F\xFC\\a.jpg\tC:\\F\xFC\\X00001.jpg\n"
+        "RENAME\t4:5:0\tC:\\F\xFC\\s\\b\xFC.jpg\tC:\\F\xFC\\s\\X00002.jpg\n"
+        "DIRECTORY\t1\t0:0:0:0\tignored\n"
+        "RENAME\t6:7:8\tC:\\OUT\\c.jpg\tC:\\OUT\\X00003.jpg\n"
+        "RENAME\t6:7:8\tC:\\F\xFC\\d.jpg\tC:\\F\xFC\\s\\X00004.jpg\n"
+        "RENAME\t9:9:9\tC:\\F\xFC\\s\\..\\e.jpg\tC:\\F\xFC\\s\\..\\X00005.jpg\n"
+        "RENAME\t9:9:9\tC:\\F\xFC\\s\\f.jpg\tC:\\F\xFC\\s\\X00006.jpg\n");
+    EXPECT_EQ(first.topDirectory, "C:\\F\xC3\xBC");
+    EXPECT_EQ(first.identities, RecordIdentities::EarlierByLeadingParts);
+    ASSERT_EQ(first.records.size(), 6u);
+    const std::string top = "C:\\F\xC3\xBC";
+    EXPECT_EQ(where(first, first.records[0]), top + " | a.jpg | X00001.jpg");
+    EXPECT_EQ(where(first, first.records[1]), top + "\\s | b\xC3\xBC.jpg | X00002.jpg");
+    EXPECT_EQ(where(first, first.records[2]), top + " | C:\\OUT\\c.jpg | C:\\OUT\\X00003.jpg | outside");
+    EXPECT_EQ(where(first, first.records[3]), top + " | " + top + "\\d.jpg | " + top + "\\s\\X00004.jpg | outside");
+    EXPECT_EQ(where(first, first.records[4]),
+              top + " | " + top + "\\s\\..\\e.jpg | " + top + "\\s\\..\\X00005.jpg | outside");
+    EXPECT_EQ(first.records[5].directory, first.records[1].directory);  // each level made once
+    EXPECT_EQ(first.records[0].identity, (FileIdentity{1, 2, 3, 0}));
+
+    // Names within directories already; only the text is another.
+    const JournalContents second = read(
+        "KADRIX-JOURNAL\t2\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\nTOP\t1:2:3:4\n"
+        "DIRECTORY\t1\t5:6:7:8\tB\xFC" "cher\nRENAME\t9:9:9:0\tGr\xFC\xDF" "e.jpg\tX00001.jpg\n");
+    EXPECT_EQ(second.identities, RecordIdentities::Earlier);
+    ASSERT_EQ(second.records.size(), 1u);
+    EXPECT_EQ(where(second, second.records[0]), "C:\\F\\B\xC3\xBC" "cher | Gr\xC3\xBC\xDF" "e.jpg | X00001.jpg");
+    EXPECT_EQ(second.directories[second.records[0].directory].identity, (FileIdentity{5, 6, 7, 8}));
+
+    // Today's text is the engine's already: no byte of it is converted.
+    const JournalContents third = read(
+        "KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\xFC\nTOP\t1:2:3:4\n"
+        "RENAME\t9:9:9:9\ta\xFC.jpg\tX00001.jpg\n");
+    EXPECT_EQ(third.identities, RecordIdentities::Current);
+    ASSERT_EQ(third.records.size(), 1u);
+    EXPECT_EQ(where(third, third.records[0]), "C:\\F\xFC | a\xFC.jpg | X00001.jpg");
+}
+
 // A file system that, at each rename, reads the journal as another process
 // would: the record must be there before the rename is made.
 class WatchingFileSystem : public MemoryFileSystem {
@@ -122,10 +196,10 @@ public:
         // Records may come for a batch of renames ahead of them.
         JournalContents journal;
         bool recorded = false;
-        if (ReadJournal(Files(), journalPath, journal) == JournalReadResult::Read) {
+        if (ReadJournal(Files(), journalPath, Rules(), kAsToday, journal) == JournalReadResult::Read) {
             for (const JournalRecord& record : journal.records) {
-                recorded = recorded || (RecordPath(journal, record, false, '\\') == from &&
-                                        RecordPath(journal, record, true, '\\') == to);
+                const std::string directory = DirectoryPath(journal, record.directory, '\\') + '\\';
+                recorded = recorded || (directory + record.oldName == from && directory + record.newName == to);
             }
         }
         if (!recorded) ++renamesWithoutRecord;
@@ -187,7 +261,7 @@ TEST_F(JournalTest, NamesTheTopDirectoryByItsFullPath) {
     Journal journal(Files(), path);
     ScriptedRunScan(settings, host, fs, clock, &journal);
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     EXPECT_EQ(contents.topDirectory, "C:\\Fotos");
     ASSERT_EQ(contents.records.size(), 1u);
 }
@@ -208,10 +282,11 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
     EXPECT_FALSE(outcome.journalIncomplete);
 
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 4u);
-    EXPECT_EQ(RecordPath(contents, contents.records[3], false, '\\'), "C:\\F\\s\\t\\d.bmp");
-    EXPECT_EQ(RecordPath(contents, contents.records[3], true, '\\'), "C:\\F\\s\\t\\t00001.bmp");
+    EXPECT_EQ(DirectoryPath(contents, contents.records[3].directory, '\\'), "C:\\F\\s\\t");
+    EXPECT_EQ(contents.records[3].oldName, "d.bmp");
+    EXPECT_EQ(contents.records[3].newName, "t00001.bmp");
     EXPECT_TRUE(contents.ended);
     EXPECT_EQ(contents.renamedFiles, 4);
     EXPECT_EQ(contents.topDirectory, "C:\\F");
@@ -223,11 +298,11 @@ TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) 
     journal.Add("a.jpg", "X00001.jpg", {7, 8, 9});
     journal.Add("b.jpg", "X00002.jpg", {10, 11, 12});
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.records.empty());
 
     EXPECT_TRUE(journal.Commit());
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 2u);
     EXPECT_EQ(contents.records[1].identity, (FileIdentity{10, 11, 12}));
     EXPECT_FALSE(contents.ended);
@@ -235,9 +310,10 @@ TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) 
     journal.EnterDirectory(1, "G", {5, 6, 7, 8});
     journal.Add("c.jpg", "X00003.jpg", {13, 14, 15});
     EXPECT_TRUE(journal.End({}, clock.time));
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 3u);
-    EXPECT_EQ(RecordPath(contents, contents.records[2], false, '\\'), "C:\\F\\G\\c.jpg");
+    EXPECT_EQ(DirectoryPath(contents, contents.records[2].directory, '\\'), "C:\\F\\G");
+    EXPECT_EQ(contents.records[2].oldName, "c.jpg");
     EXPECT_EQ(contents.topIdentity, (FileIdentity{1, 2, 3, 4}));
     EXPECT_EQ(contents.directories[contents.records[2].directory].identity, (FileIdentity{5, 6, 7, 8}));
     EXPECT_TRUE(contents.ended);
@@ -251,7 +327,7 @@ TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
     Journal run(Files(), path);
     ScriptedRunScan(settings, host, fs, clock, &run);
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 1u);
     EXPECT_TRUE(listed.IsKnown());
     EXPECT_EQ(contents.records[0].identity, listed);
@@ -262,7 +338,7 @@ TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
     journal.Add("gone.jpg", "X00002.jpg", {});
     journal.Add("a.jpg", "X00003.jpg", {4, 5, 6});
     EXPECT_TRUE(journal.End({}, clock.time));
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     ASSERT_EQ(contents.records.size(), 2u);
     EXPECT_EQ(contents.records[0].identity, FileIdentity());  // nothing there to ask about
     EXPECT_EQ(contents.records[1].identity, (FileIdentity{4, 5, 6}));
@@ -280,7 +356,7 @@ TEST_F(JournalTest, OnlyRenamesThatAreMadeAreJournaled) {
     settings.m_bSimulate = 0;
     ScriptedTestButtonRun(settings, host, fs, clock, &journal);
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(Files(), path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(Files(), path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     EXPECT_EQ(contents.records.size(), 1u);
 }
 
@@ -354,7 +430,7 @@ TEST_F(JournalTest, AWriteThatFailsOnceEndsTheJournalLeavingNoGap) {
     EXPECT_TRUE(run.journalIncomplete);
 
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(files, path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(files, path, fs.Rules(), kAsToday, contents), JournalReadResult::Read);
     ASSERT_GT(contents.records.size(), 0u);
     ASSERT_LT(contents.records.size(), names.size());
     for (std::size_t i = 0; i < contents.records.size(); ++i) {

@@ -20,7 +20,7 @@ inline RunOutcome RunJournaled(RunSettings& settings, ScriptedHost& host, IFileS
 
 // The undo asked for, of the runs in store, with a fresh host.
 inline UndoOutcome UndoJournaled(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
-                                 ScriptedHost& host, IClock& clock) {
+                                 const IEarlierJournals& earlier, ScriptedHost& host, IClock& clock) {
     host = ScriptedHost();
-    return UndoRun(request, store, fileSystem, host, clock);
+    return UndoRun(request, store, fileSystem, earlier, host, clock);
 }

@@ -20,7 +20,7 @@ protected:
     UndoTest() : store(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
     RunOutcome JournaledRun() { return RunJournaled(settings, host, fs, clock, store, lastJournal); }
-    UndoOutcome Undo(UndoRequest request = {}) { return UndoJournaled(request, store, fs, host, clock); }
+    UndoOutcome Undo(UndoRequest request = {}) { return UndoJournaled(request, store, fs, asToday, host, clock); }
 
     // Every file of the tree with its id: what must come back.
     std::map<std::string, std::uint64_t> Tree(const std::string& top = "C:\\F") {
@@ -31,10 +31,11 @@ protected:
 
     bool Undone(const std::string& journal) {
         JournalContents contents;
-        return ReadJournal(store, journal, contents) == JournalReadResult::Read && contents.undone;
+        return ReadJournal(store, journal, fs.Rules(), asToday, contents) == JournalReadResult::Read && contents.undone;
     }
 
     FlatJournalStore store;
+    const EarlierJournalsAsToday asToday;
     std::string lastJournal;
 
 private:
@@ -63,7 +64,7 @@ TEST_F(UndoTest, GivesBackEveryNameLastRenameFirstAndMarksTheJournal) {
                      "select:", "select:\t0002 - UNDONE:  X00002.jpg -> a.jpg",
                      "select:\t0001 - UNDONE:  X00001.jpg -> b.jpg", "select:", "select:UNDONE FILES: 2",
                      "select:LEFT FILES: 0", "status:SCAN COMPLETED!"}));
-    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
     EXPECT_EQ(outcome.counts.undone, 2);
     EXPECT_EQ(outcome.journal, lastJournal);
     EXPECT_TRUE(Undone(lastJournal));
@@ -72,8 +73,7 @@ TEST_F(UndoTest, GivesBackEveryNameLastRenameFirstAndMarksTheJournal) {
     // Undone once, there is nothing left to undo.
     const int renames = fs.renameCalls;
     const UndoOutcome again = Undo();
-    EXPECT_TRUE(again.nothingToUndo);
-    EXPECT_FALSE(again.completed);
+    EXPECT_EQ(again.end, UndoEnd::NothingToUndo);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Es gibt keinen Lauf, der sich rückgängig machen lässt.");
     EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
@@ -82,7 +82,7 @@ TEST_F(UndoTest, GivesBackEveryNameLastRenameFirstAndMarksTheJournal) {
     EXPECT_EQ(fs.renameCalls, renames);
 
     const UndoOutcome named = Undo({lastJournal});
-    EXPECT_TRUE(named.nothingToUndo);
+    EXPECT_EQ(named.end, UndoEnd::NothingToUndo);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text,
               "Der Lauf vom 18.12.2026, 09:05:07 ist schon rückgängig gemacht. Es gibt nichts rückgängig zu machen.");
@@ -163,7 +163,7 @@ TEST_F(UndoTest, LeavesAloneWhatChangedSinceTheRunAndSaysWhy) {
     FileIdentity atOldName;
     fs.Identify("C:\\F\\a.jpg", atOldName);
     EXPECT_EQ(atOldName, intruder);
-    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
     EXPECT_EQ(outcome.counts.left, 5);
     EXPECT_TRUE(Undone(lastJournal));
 }
@@ -183,21 +183,21 @@ TEST_F(UndoTest, ARenameBackThatFailsIsAnErrorAndLeavesTheJournalToTryAgain) {
     Journal journal(store);
     ScriptedRunScan(settings, host, flaky, clock, &journal);
     flaky.failing = "C:\\F\\a.jpg";
-    UndoOutcome outcome = UndoRun({}, store, flaky, host, clock);
+    UndoOutcome outcome = UndoRun({}, store, flaky, asToday, host, clock);
     const Names texts = host.Texts();
     EXPECT_EQ(Names(texts.begin() + 4, texts.begin() + 6),
               (Names{"\t0002 - UNDONE:  X00002.jpg -> b.jpg", "\t0001 - ERROR:  X00001.jpg -> a.jpg"}));
     EXPECT_EQ(host.Texts().back(), "LEFT FILES: 1");
     // Its reason, as a run's ERROR line has it.
     EXPECT_EQ(host.errorReasons, Names{"X00001.jpg: Permission denied"});
-    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
     EXPECT_EQ(outcome.counts.failed, 1);
     EXPECT_FALSE(Undone(journal.Path()));
 
     // Once the file is free, the next undo finishes the work.
     flaky.failing.clear();
     host = ScriptedHost();
-    outcome = UndoRun({}, store, flaky, host, clock);
+    outcome = UndoRun({}, store, flaky, asToday, host, clock);
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(outcome.counts.left, 1);  // b.jpg has its old name already
     EXPECT_EQ(flaky.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
@@ -214,7 +214,7 @@ TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
     EXPECT_EQ(host.boxes[0].title, "Kadro für Windows");
     EXPECT_EQ(host.boxes[0].text,
               "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen?\n\nPfad: C:\\F\nUmbenennungen: 2");
-    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.end, UndoEnd::Declined);
     EXPECT_EQ(host.Status(), "SCAN CANCELED!");
     EXPECT_EQ(Tree(), renamed);
     EXPECT_FALSE(Undone(lastJournal));
@@ -224,7 +224,7 @@ TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
     EXPECT_TRUE(host.boxes.empty());
     host = ScriptedHost();
     host.answers = {BoxAnswer::Yes};
-    outcome = UndoRun({"", false, true}, store, fs, host, clock);
+    outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
     EXPECT_EQ(outcome.counts.undone, 2);
 }
 
@@ -243,7 +243,7 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
                         << "RENAME\t" << second.first << ":0:0\tC:\\F\\b.jpg\tC:\\F\\X00002.jpg\n"
                         << "RENAME\t99:0:0\tC:\\F\\c.jpg\tC:\\F\\X0";
     host.answers = {BoxAnswer::Yes};
-    const UndoOutcome outcome = UndoRun({"", false, true}, store, fs, host, clock);
+    const UndoOutcome outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
     EXPECT_EQ(host.boxes[0].text, "Den Lauf vom 18.12.2026, 09:05:07 rückgängig machen? Er wurde nicht beendet.\n\n"
                                   "Pfad: C:\\F\nUmbenennungen: bis zu 2");
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg"}));
@@ -255,7 +255,7 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
 
     // The mark stands on a line of its own; the cut record stays left out.
     JournalContents contents;
-    ASSERT_EQ(ReadJournal(store, path, contents), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, path, fs.Rules(), asToday, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.undone);
     EXPECT_EQ(contents.records.size(), 2u);
 }
@@ -290,19 +290,18 @@ TEST_F(UndoTest, TheLatestRunNotUndoneIsFoundPastOthersAndANamedJournalMustBeOne
     const struct {
         std::string journal;
         std::string box;
-        bool unreadable;
+        UndoEnd end;
     } cases[] = {
-        {missing, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.", true},
-        {notAJournal, "Die Datei \"" + notAJournal + "\" ist kein Journal von Kadrix.", true},
+        {missing, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.", UndoEnd::Unreadable},
+        {notAJournal, "Die Datei \"" + notAJournal + "\" ist kein Journal von Kadrix.", UndoEnd::Unreadable},
         {empty, "Der Lauf vom 18.12.2026, 11:00:00 hat keine Datei umbenannt. Es gibt nichts rückgängig zu machen.",
-         false},
+         UndoEnd::NothingToUndo},
     };
     for (const auto& c : cases) {
         outcome = Undo({c.journal});
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, c.box);
-        EXPECT_EQ(outcome.unreadable, c.unreadable);
-        EXPECT_EQ(outcome.nothingToUndo, !c.unreadable);
+        EXPECT_EQ(outcome.end, c.end);
         EXPECT_EQ(host.Status(), "SCAN CANCELED!");
     }
 }
@@ -312,8 +311,8 @@ TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
     JournaledRun();
     host = ScriptedHost();
     host.stopWhen = [&] { return host.progressCalls == 1; };
-    const UndoOutcome outcome = UndoRun({}, store, fs, host, clock);
-    EXPECT_TRUE(outcome.stopped);
+    const UndoOutcome outcome = UndoRun({}, store, fs, asToday, host, clock);
+    EXPECT_EQ(outcome.end, UndoEnd::Stopped);
     EXPECT_EQ(outcome.counts.undone, 1);
     EXPECT_EQ(host.Status(), "SCAN CANCELED!");
     EXPECT_FALSE(Undone(lastJournal));
@@ -417,7 +416,7 @@ TEST_F(CraftedJournalTest, ATopDirectoryThatIsGoneOrAnotherOneNowIsNoPlaceToUndo
         Write(top, identity, {"RENAME\t" + Id("C:\\F\\X00001.jpg") + "\ta.jpg\tX00001.jpg"});
         host = ScriptedHost();
         const UndoOutcome outcome = Undo();
-        EXPECT_TRUE(outcome.topDirectoryGone);
+        EXPECT_EQ(outcome.end, UndoEnd::TopDirectoryGone);
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, "Das Verzeichnis \"" + top + "\" des Laufs ist nicht mehr da oder wurde "
                                       "verschoben. Es wurde nichts rückgängig gemacht.");

@@ -1,27 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <sys/resource.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <map>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Journal.h"
-#include "JournalKeeping.h"
 #include "JournalReader.h"
 #include "JournaledRun.h"
 #include "PosixClock.h"
@@ -33,100 +21,6 @@
 #include "Undo.h"
 
 namespace {
-
-// Sets or clears environment variables for one scope and puts them back.
-class EnvironmentScope {
-public:
-    ~EnvironmentScope() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-    void Set(const std::string& name, const char* value) {
-        if (m_saved.count(name) == 0) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value != nullptr) {
-            setenv(name.c_str(), value, 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-TEST(PosixJournalStore, LiesWhereTheEnvironmentSaysByTheRulesOfXdg) {
-    struct Case {
-        const char* xdgStateHome;
-        const char* home;
-        std::string directory;
-    };
-    const Case cases[] = {
-        {"/var/state", "/home/u", "/var/state/kadrix/journal"},
-        {nullptr, "/home/u", "/home/u/.local/state/kadrix/journal"},
-        {"", "/home/u", "/home/u/.local/state/kadrix/journal"},
-        {"relative/state", "/home/u", "/home/u/.local/state/kadrix/journal"},  // only absolute paths count
-    };
-    for (const Case& c : cases) {
-        EnvironmentScope environment;
-        environment.Set("XDG_STATE_HOME", c.xdgStateHome);
-        environment.Set("HOME", c.home);
-        EXPECT_EQ(PosixJournalStore().Directory(), c.directory);
-        EXPECT_EQ(PosixJournalStore::UserDirectory(), c.directory);
-    }
-    // Without HOME the user's entry in the password database gives the home.
-    EnvironmentScope environment;
-    environment.Set("XDG_STATE_HOME", nullptr);
-    environment.Set("HOME", nullptr);
-    const passwd* user = getpwuid(getuid());
-    ASSERT_NE(user, nullptr);
-    EXPECT_EQ(PosixJournalStore::UserDirectory(), std::string(user->pw_dir) + "/.local/state/kadrix/journal");
-}
-
-TEST(PosixJournalStore, MakesItsDirectoriesAndFilesForTheUserAloneAndNeverTwice) {
-    TempTree tree;
-    EnvironmentScope environment;
-    environment.Set("XDG_STATE_HOME", tree.Path("state").c_str());
-    PosixJournalStore store;
-    EXPECT_TRUE(store.Names().empty());
-
-    std::string path;
-    bool taken = true;
-    std::unique_ptr<IJournalFile> file = store.Create("a.journal", path, taken);
-    ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(path, tree.Path("state/kadrix/journal/a.journal"));
-    EXPECT_TRUE(file->Write("x\n"));
-    EXPECT_TRUE(file->Close());
-
-    struct stat st;
-    for (const char* directory : {"state", "state/kadrix", "state/kadrix/journal"}) {
-        ASSERT_EQ(stat(tree.Path(directory).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u) << directory;
-    }
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    EXPECT_EQ(store.Create("a.journal", path, taken), nullptr);
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(tree.Read("state/kadrix/journal/a.journal"), "x\n");
-    EXPECT_EQ(store.Names(), std::vector<std::string>{"a.journal"});
-    EXPECT_TRUE(store.Remove("a.journal"));
-    EXPECT_TRUE(store.Names().empty());
-
-    // A directory that cannot be made: nothing is taken, nothing made.
-    tree.File("blocked");
-    PosixJournalStore blocked(tree.Path("blocked/journal"));
-    EXPECT_EQ(blocked.Create("a.journal", path, taken), nullptr);
-    EXPECT_FALSE(taken);
-}
 
 // Runs and undos as kadrix-cli makes them, on real files.
 class PosixUndoTest : public testing::Test {
@@ -144,7 +38,7 @@ protected:
     }
 
     RunOutcome JournaledRun() { return RunJournaled(settings, host, fs, clock, store, lastJournal); }
-    UndoOutcome Undo() { return UndoJournaled({}, store, fs, host, clock); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fs, asToday, host, clock); }
 
     // Every entry below Fotos: its path, and for a file its content and inode.
     std::map<std::string, std::string> State(const std::string& relative = "Fotos") {
@@ -167,6 +61,7 @@ protected:
     TempTree tree;
     PosixJournalStore store;
     PosixFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     PosixClock clock;
     ScriptedHost host;
     RunSettings settings;
@@ -192,7 +87,7 @@ TEST_F(PosixUndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInADirectoryAndAT
         EXPECT_EQ(undo.counts.left + undo.counts.failed, 0);
         EXPECT_EQ(undo.journal, lastJournal);
         EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
-        EXPECT_TRUE(Undo().nothingToUndo);
+        EXPECT_EQ(Undo().end, UndoEnd::NothingToUndo);
     }
 }
 
@@ -202,7 +97,7 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
     ASSERT_EQ(stat(tree.Path("Fotos/a.jpg").c_str(), &st), 0);
     JournaledRun();
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, fs.Rules(), asToday, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 1u);
     const FileIdentity& recorded = journal.records[0].identity;
     EXPECT_EQ(recorded.first, static_cast<std::uint64_t>(st.st_dev));
@@ -221,8 +116,9 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
         EXPECT_EQ(recorded.third, nanoseconds(sx.stx_mtime));
         EXPECT_EQ(recorded.fourth, sx.stx_size);
     }
-    EXPECT_EQ(RecordPath(journal, journal.records[0], false, '/'), tree.Path("Fotos/a.jpg"));
-    EXPECT_EQ(RecordPath(journal, journal.records[0], true, '/'), tree.Path("Fotos/X00001.jpg"));
+    EXPECT_EQ(DirectoryPath(journal, journal.records[0].directory, '/'), tree.Path("Fotos"));
+    EXPECT_EQ(journal.records[0].oldName, "a.jpg");
+    EXPECT_EQ(journal.records[0].newName, "X00001.jpg");
 }
 
 TEST_F(PosixUndoTest, AnIntruderAFileRenamedByHandAndAReplacedOneAreLeftAlone) {
@@ -278,12 +174,13 @@ TEST_F(PosixUndoTest, AJournalThatCannotBeWrittenInFullStopsTheRunBeforeARenameW
     EXPECT_EQ(State(), before);
 
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, fs.Rules(), asToday, journal), JournalReadResult::Read);
     const std::size_t recorded = journal.records.size();
     ASSERT_GT(recorded, 0u);
     ASSERT_LT(recorded, 30u);
     for (std::size_t i = 0; i < recorded; ++i) {
-        EXPECT_EQ(RecordPath(journal, journal.records[i], false, '/'), tree.Path(files[i]));
+        EXPECT_EQ(DirectoryPath(journal, journal.records[i].directory, '/') + '/' + journal.records[i].oldName,
+                  tree.Path(files[i]));
     }
     const UndoOutcome undo = Undo();
     EXPECT_EQ(undo.counts.undone, 0);

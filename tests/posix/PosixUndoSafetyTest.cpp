@@ -32,7 +32,7 @@ protected:
     }
 
     RunOutcome Run() { return RunJournaled(settings, host, fs, clock, store, journal); }
-    UndoOutcome Undo() { return UndoJournaled({}, store, fs, host, clock); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fs, asToday, host, clock); }
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
@@ -45,6 +45,7 @@ protected:
     TempTree tree;
     PosixJournalStore store;
     InterferedFileSystem fs;
+    const EarlierJournalsAsToday asToday;
     PosixClock clock;
     ScriptedHost host;
     RunSettings settings;

@@ -18,66 +18,11 @@
 #include "TestFiles.h"
 #include "Undo.h"
 #include "Win32Clock.h"
+#include "Win32EarlierJournals.h"
 #include "Win32FileSystem.h"
 #include "Win32JournalStore.h"
 
 namespace {
-
-TEST(Win32JournalStore, LiesInTheLocalApplicationDataAndMakesEachFileOnce) {
-    TempDirectory dir;
-    EnvironmentScope scope("LOCALAPPDATA", dir.Path());
-    Win32JournalStore store;
-    EXPECT_EQ(store.Directory(), dir / "Kadrix\\journal");
-    EXPECT_TRUE(store.Names().empty());
-
-    std::string path;
-    bool taken = true;
-    std::unique_ptr<IJournalFile> file = store.Create("a.journal", path, taken);
-    ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(path, dir / "Kadrix\\journal\\a.journal");
-    EXPECT_TRUE(file->Write("line\n"));
-    EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadFile(path), "line\r\n");  // text, as the platform writes it
-
-    EXPECT_EQ(store.Create("A.JOURNAL", path, taken), nullptr);  // names compare without case
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(store.Names(), std::vector<std::string>{"a.journal"});
-    EXPECT_TRUE(store.Remove("a.journal"));
-    EXPECT_TRUE(store.Names().empty());
-
-    // Without LOCALAPPDATA the shell's folder stands in.
-    ::SetEnvironmentVariableA("LOCALAPPDATA", nullptr);
-    const std::string fallback = Win32JournalStore::UserDirectory();
-    EXPECT_GT(fallback.size(), std::string("\\Kadrix\\journal").size());
-    EXPECT_EQ(fallback.substr(fallback.size() - 15), "\\Kadrix\\journal");
-}
-
-// A user's folder whose name no code page holds: the store is made,
-// listed and written there, and a run's journal undoes a tree of such names.
-TEST(Win32JournalStore, WorksInAFolderOfAnyName) {
-    TempDirectory dir;
-    const std::string home = dir / "\xC5\x81ukasz \xE5\x86\x99\xE7\x9C\x9F";  // Łukasz 写真
-    MakeDirectory(home);
-    EnvironmentScope scope("LOCALAPPDATA", home);
-    Win32JournalStore store;
-    EXPECT_EQ(store.Directory(), home + "\\Kadrix\\journal");
-    std::string path;
-    bool taken = true;
-    std::unique_ptr<IJournalFile> file = store.Create("\xC4\x8C.journal", path, taken);
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->Write("line\n"));
-    EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadFile(path), "line\r\n");
-    EXPECT_EQ(store.Names(), std::vector<std::string>{"\xC4\x8C.journal"});
-    std::unique_ptr<IJournalFile> reader = store.OpenToRead(path);
-    ASSERT_NE(reader, nullptr);
-    char bytes[16];
-    EXPECT_EQ(reader->Read(bytes, sizeof bytes), 6);
-    reader->Close();
-    EXPECT_TRUE(store.Remove("\xC4\x8C.journal"));
-    EXPECT_TRUE(store.Names().empty());
-}
 
 // A run and its undo on real files, as the dialog and kadrix-cli.exe make them.
 class Win32UndoTest : public ::testing::Test {
@@ -90,7 +35,7 @@ protected:
     }
 
     RunOutcome JournaledRun() { return RunJournaled(settings, host, fileSystem, clock, store, lastJournal); }
-    UndoOutcome Undo() { return UndoJournaled({}, store, fileSystem, host, clock); }
+    UndoOutcome Undo() { return UndoJournaled({}, store, fileSystem, earlierJournals, host, clock); }
 
     // Every file below Fotos with its content.
     std::map<std::string, std::string> Contents(const std::string& relative = "Fotos") {
@@ -114,6 +59,7 @@ protected:
     EnvironmentScope scope;
     Win32JournalStore store;
     Win32FileSystem fileSystem;
+    Win32EarlierJournals earlierJournals;
     Win32Clock clock;
     ScriptedHost host;
     RunSettings settings;
@@ -132,27 +78,26 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     ASSERT_NE(Contents(), before);
 
     // The journal lies in the user's store, as text with CR LF, and its
-    // identities (size, creation and last-write time) still match after the renames.
+    // identities (volume serial and file id) still match after the renames.
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
     EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t3\r\nSTART\t", 0), 0u);
     JournalContents journal;
-    ASSERT_EQ(ReadJournal(store, lastJournal, journal), JournalReadResult::Read);
+    ASSERT_EQ(ReadJournal(store, lastJournal, fileSystem.Rules(), earlierJournals, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 3u);
     for (const JournalRecord& record : journal.records) {
         FileIdentity now;
-        const std::string newPath = RecordPath(journal, record, true, '\\');
-        const std::size_t separator = newPath.find_last_of('\\');
-        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(newPath.substr(0, separator));
-        ASSERT_NE(directory, nullptr) << newPath;
-        ASSERT_TRUE(directory->Identify(newPath.substr(separator + 1).c_str(), now)) << newPath;
-        EXPECT_EQ(now, record.identity) << newPath;
+        const std::string directoryPath = DirectoryPath(journal, record.directory, '\\');
+        const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(directoryPath);
+        ASSERT_NE(directory, nullptr) << directoryPath;
+        ASSERT_TRUE(directory->Identify(record.newName.c_str(), now)) << directoryPath << " " << record.newName;
+        EXPECT_EQ(now, record.identity) << directoryPath << " " << record.newName;
     }
 
     const UndoOutcome undo = Undo();
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(undo.counts.undone, 3);
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
-    EXPECT_TRUE(Undo().nothingToUndo);
+    EXPECT_EQ(Undo().end, UndoEnd::NothingToUndo);
 }
 
 TEST_F(Win32UndoTest, TheUndoGivesBackNamesOfAnyCodePage) {
@@ -173,7 +118,7 @@ TEST_F(Win32UndoTest, TheUndoGivesBackNamesOfAnyCodePage) {
 
     const UndoOutcome undo = Undo();
     EXPECT_EQ(Contents(), before);
-    EXPECT_TRUE(undo.completed);
+    EXPECT_EQ(undo.end, UndoEnd::Completed);
     EXPECT_EQ(undo.counts.undone, 4);
 }
 
@@ -194,10 +139,10 @@ TEST_F(Win32UndoTest, AJournalOfAnEarlierVersionIsStillUndone) {
     ASSERT_NE(top, nullptr);
     ASSERT_NE(books, nullptr);
     FileIdentity renamed;
-    ASSERT_TRUE(books->IdentifyAsEarlier("X00001.jpg", renamed));
+    ASSERT_TRUE(earlierJournals.Identify(*books, "X00001.jpg", renamed));
     EXPECT_NE(renamed.third, 0u) << "size, creation and last-write time";
     FileIdentity changed;  // recorded before the file was written again
-    ASSERT_TRUE(top->IdentifyAsEarlier("X00002.jpg", changed));
+    ASSERT_TRUE(earlierJournals.Identify(*top, "X00002.jpg", changed));
     changed.third -= 1;
     MakeDirectory(state / "Kadrix");
     MakeDirectory(state / "Kadrix\\journal");
@@ -208,7 +153,7 @@ TEST_F(Win32UndoTest, AJournalOfAnEarlierVersionIsStillUndone) {
                   "\tB\xFC" "cher\r\nRENAME\t" + identityText(renamed) + "\tGr\xFC\xDF" "e.jpg\tX00001.jpg\r\n");
 
     const UndoOutcome undo = Undo();
-    EXPECT_TRUE(undo.completed);
+    EXPECT_EQ(undo.end, UndoEnd::Completed);
     EXPECT_EQ(undo.counts.undone, 1);
     EXPECT_EQ(undo.counts.left, 1);
     EXPECT_EQ(ReadFile(dir / sub + "\\Gr\xC3\xBC\xC3\x9F" "e.jpg"), "photo");
