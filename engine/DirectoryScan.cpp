@@ -10,16 +10,16 @@
 #include "Texts.h"
 
 DirectoryScan::DirectoryScan(const ScanEnvironment& env, IDirectory& directory, const std::string& path,
-                             const std::string& prefix, Protocol& protocol)
+                             const std::string& namePrefix, Protocol& protocol)
     : m_env(env),
       m_directory(directory),
       m_path(path),
       m_protocol(protocol),
-      m_view(env.fileSystem, prefix),
-      m_names(prefix),
+      m_view(env.fileSystem, namePrefix),
+      m_names(namePrefix),
       m_rules(env.settings.m_bRenameForSure != 0, m_view, directory, protocol, env.journal, m_names),
       m_planner(m_list, m_view, m_rules, m_names, directory, env.journal),
-      m_lines(protocol, env.host, env.fileSystem.Rules(), path, env.settings.m_bLogging != 0, prefix) {}
+      m_lines(protocol, env.host, env.fileSystem.Rules(), path, env.settings.m_bLogging != 0, namePrefix) {}
 
 bool DirectoryScan::List() {
     const PathRules& rules = m_env.fileSystem.Rules();

@@ -25,7 +25,7 @@ struct Subdirectory {
 class DirectoryScan {
 public:
     DirectoryScan(const ScanEnvironment& env, IDirectory& directory, const std::string& path,
-                  const std::string& prefix, Protocol& protocol);
+                  const std::string& namePrefix, Protocol& protocol);
 
     bool List();
     bool Confirm(bool recurse);

@@ -50,10 +50,10 @@ public:
 
     // Of a directory IFileSystem::OpenDirectory opened: its full path, made
     // absolute, with the separator after which names follow ("C:\F\", "C:\",
-    // "/home/f/"); prefix + name is an entry's full path. Empty for one opened
+    // "/home/f/"); it + name is an entry's full path. Empty for one opened
     // through its parent: the walk builds the paths below the top from this
     // one and the names it goes through, so that no level keeps a full path.
-    virtual std::string_view TopNamePrefix() const = 0;
+    virtual std::string_view TopPathWithSeparator() const = 0;
 
     // Delivers every entry, in the platform's order. False when the listing
     // fails.

@@ -131,7 +131,7 @@ void ReportedRun::WriteLogHeader(const LocalTime& t, int start) {
 void ReportedRun::BeginJournal(IDirectory* top, const LocalTime& started) {
     if (m_journal == nullptr) return;
     const std::string topPath =
-        top != nullptr ? std::string(DirectoryPathOf(top->TopNamePrefix())) : m_settings.m_strPath;
+        top != nullptr ? std::string(DirectoryPathOf(top->TopPathWithSeparator())) : m_settings.m_strPath;
     if (!m_journal->Begin(m_settings, started, topPath, top != nullptr ? top->Identity() : FileIdentity())) {
         Warn(m_host, m_journal->FailureMessage());
         m_journal = nullptr;

@@ -24,10 +24,10 @@ struct ScanEnvironment {
 // Renumbers the files of a directory IFileSystem::OpenDirectory opened (null:
 // it could not be opened) and, with recurse, of its subdirectories. path is
 // how the protocol names it, and the paths below it begin with its
-// TopNamePrefix; counter is the number the next file gets. The walk takes no
+// TopPathWithSeparator; counter is the number the next file gets. The walk takes no
 // call stack per level, and memory in proportion to the depth and the names
 // on the way. True when the directory was listed and its files handled;
 // false when it could not be opened or listed, or the user said No.
 bool ScanOpenedDirectory(const ScanEnvironment& env, IDirectory* directory, const std::string& path,
-                         long long& counter, const std::string& prefix, bool recurse, Protocol& protocol,
+                         long long& counter, const std::string& namePrefix, bool recurse, Protocol& protocol,
                          ScanTotals& totals);

@@ -38,7 +38,7 @@ public:
     // files were handled; none when it could not be listed or the user said No.
     std::optional<std::vector<Subdirectory>> ScanOne(IDirectory* directory, const std::string& path,
                                                      std::size_t depth, std::string_view name,
-                                                     const std::string& prefix, bool recurse);
+                                                     const std::string& namePrefix, bool recurse);
 
     // Everything below the top, depth first and each directory's
     // subdirectories in their listing order, as a recursion would go, but on
@@ -55,9 +55,9 @@ public:
     void BelowTop(IDirectory& top, std::vector<Subdirectory> subdirectories);
 
 private:
-    // The prefix of a subdirectory's files; nameBegins is where its name
+    // The name prefix of a subdirectory's files; nameBegins is where its name
     // begins in the walk's path.
-    std::string PrefixOf(const std::string& path, std::size_t nameBegins) const;
+    std::string NamePrefixOf(const std::string& path, std::size_t nameBegins) const;
 
     const ScanEnvironment& m_env;
     Protocol& m_protocol;
@@ -67,10 +67,10 @@ private:
 
 std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory, const std::string& path,
                                                            std::size_t depth, std::string_view name,
-                                                           const std::string& prefix, bool recurse) {
+                                                           const std::string& namePrefix, bool recurse) {
     std::unique_ptr<DirectoryScan> scan;
     if (directory != nullptr) {
-        scan = std::make_unique<DirectoryScan>(m_env, *directory, path, prefix, m_protocol);
+        scan = std::make_unique<DirectoryScan>(m_env, *directory, path, namePrefix, m_protocol);
         if (!scan->List()) scan.reset();
     }
     if (scan == nullptr) {
@@ -101,7 +101,7 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
     return subdirectories;
 }
 
-std::string TreeWalk::PrefixOf(const std::string& path, std::size_t nameBegins) const {
+std::string TreeWalk::NamePrefixOf(const std::string& path, std::size_t nameBegins) const {
     const RunSettings& settings = m_env.settings;
     if (!settings.m_bNameLikeDirectory) return settings.m_strName;
     // The name with the separator before it derives as the full path does.
@@ -111,7 +111,7 @@ std::string TreeWalk::PrefixOf(const std::string& path, std::size_t nameBegins) 
 
 void TreeWalk::BelowTop(IDirectory& top, std::vector<Subdirectory> subdirectories) {
     const PathRules& rules = m_env.fileSystem.Rules();
-    std::string path(top.TopNamePrefix());
+    std::string path(top.TopPathWithSeparator());
     std::vector<Level> levels;
     levels.push_back({nullptr, &top, std::move(subdirectories), 0, 0, path.size()});
     while (!levels.empty()) {
@@ -130,12 +130,12 @@ void TreeWalk::BelowTop(IDirectory& top, std::vector<Subdirectory> subdirectorie
         // A link is counted but never followed: it may lead out of the tree.
         if (subdirectory.isLink) continue;
 
-        // The top's prefix ends with its separator; below it, one joins each name.
+        // The top's path ends with its separator; below it, one joins each name.
         path.resize(level.pathLength);
         if (level.depth > 0) path += rules.componentSeparator;
         const std::size_t nameBegins = path.size();
         path += subdirectory.name;
-        const std::string prefix = PrefixOf(path, nameBegins);
+        const std::string namePrefix = NamePrefixOf(path, nameBegins);
         if (m_env.settings.m_bInitEachDirectory) m_counter = m_env.settings.m_nStart;
         // Opened only now, through its parent: what is entered is what stands there now.
         std::unique_ptr<IDirectory> opened = level.directory->OpenSubdirectory(subdirectory.name);
@@ -143,7 +143,7 @@ void TreeWalk::BelowTop(IDirectory& top, std::vector<Subdirectory> subdirectorie
         if (level.next == level.subdirectories.size()) levels.pop_back();  // level and subdirectory go
 
         std::optional<std::vector<Subdirectory>> below =
-            ScanOne(opened.get(), path, depth, std::string_view(path).substr(nameBegins), prefix, true);
+            ScanOne(opened.get(), path, depth, std::string_view(path).substr(nameBegins), namePrefix, true);
         if (below && !below->empty()) {
             IDirectory* directory = opened.get();
             levels.push_back({std::move(opened), directory, std::move(*below), 0, depth, path.size()});
@@ -154,10 +154,10 @@ void TreeWalk::BelowTop(IDirectory& top, std::vector<Subdirectory> subdirectorie
 }  // namespace
 
 bool ScanOpenedDirectory(const ScanEnvironment& env, IDirectory* directory, const std::string& path,
-                         long long& counter, const std::string& prefix, bool recurse, Protocol& protocol,
+                         long long& counter, const std::string& namePrefix, bool recurse, Protocol& protocol,
                          ScanTotals& totals) {
     TreeWalk walk(env, protocol, totals, counter);
-    std::optional<std::vector<Subdirectory>> subdirectories = walk.ScanOne(directory, path, 0, {}, prefix, recurse);
+    std::optional<std::vector<Subdirectory>> subdirectories = walk.ScanOne(directory, path, 0, {}, namePrefix, recurse);
     if (!subdirectories) return false;
     if (recurse && !subdirectories->empty()) walk.BelowTop(*directory, std::move(*subdirectories));
     return true;

@@ -131,7 +131,7 @@ public:
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
 
-    std::string_view TopNamePrefix() const override { return {}; }
+    std::string_view TopPathWithSeparator() const override { return {}; }
 
     bool List(const std::function<void(const DirEntry&)>& sink) override { return m_listing.Read(m_fd, sink); }
 
@@ -206,7 +206,7 @@ public:
     PosixTopDirectory(int fd, std::string namePrefix, PosixFileSystem::Listing& listing)
         : PosixDirectory(fd, listing), m_namePrefix(std::move(namePrefix)) {}
 
-    std::string_view TopNamePrefix() const override { return m_namePrefix; }
+    std::string_view TopPathWithSeparator() const override { return m_namePrefix; }
 
 private:
     std::string m_namePrefix;

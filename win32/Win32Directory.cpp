@@ -93,7 +93,7 @@ std::unique_ptr<Win32Directory> Win32Directory::OpenTop(std::string topPrefix, s
                                             std::move(literalPrefix), prefixUnits);
 }
 
-std::string_view Win32Directory::TopNamePrefix() const { return m_topPrefix; }
+std::string_view Win32Directory::TopPathWithSeparator() const { return m_topPrefix; }
 
 bool Win32Directory::List(const std::function<void(const DirEntry&)>& sink) {
     // 64 KB holds some hundreds of entries a call, and no more is asked of

@@ -31,7 +31,7 @@ public:
     // as above.
     static std::unique_ptr<Win32Directory> OpenTop(std::string topPrefix, std::wstring literalPrefix);
 
-    std::string_view TopNamePrefix() const override;
+    std::string_view TopPathWithSeparator() const override;
     bool List(const std::function<void(const DirEntry&)>& sink) override;
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override;
     bool Fits(std::string_view name) const override;

@@ -57,7 +57,7 @@ public:
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override {
         std::unique_ptr<IDirectory> real = m_real.OpenDirectory(path);
         if (real == nullptr) return nullptr;
-        std::string namePrefix(real->TopNamePrefix());
+        std::string namePrefix(real->TopPathWithSeparator());
         return std::make_unique<FailingDirectory>(std::move(real), std::move(namePrefix), failingTarget);
     }
 

@@ -13,7 +13,7 @@ class ForwardingDirectory : public IDirectory {
 public:
     explicit ForwardingDirectory(std::unique_ptr<IDirectory> real) : m_real(std::move(real)) {}
 
-    std::string_view TopNamePrefix() const override { return m_real->TopNamePrefix(); }
+    std::string_view TopPathWithSeparator() const override { return m_real->TopPathWithSeparator(); }
     bool List(const std::function<void(const DirEntry&)>& sink) override { return m_real->List(sink); }
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         return m_real->OpenSubdirectory(name);

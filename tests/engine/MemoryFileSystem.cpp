@@ -144,7 +144,7 @@ public:
     MemoryDirectory(MemoryFileSystem& fileSystem, std::string path, std::string namePrefix, bool isTop)
         : m_fileSystem(fileSystem), m_path(std::move(path)), m_namePrefix(std::move(namePrefix)), m_isTop(isTop) {}
 
-    std::string_view TopNamePrefix() const override {
+    std::string_view TopPathWithSeparator() const override {
         return m_isTop ? std::string_view(m_namePrefix) : std::string_view();
     }
     bool List(const std::function<void(const DirEntry&)>& sink) override { return m_fileSystem.List(m_path, sink); }

@@ -27,7 +27,7 @@ private:
 std::unique_ptr<IDirectory> InterferedFileSystem::OpenDirectory(const std::string& path) {
     std::unique_ptr<IDirectory> real = m_real.OpenDirectory(path);
     if (real == nullptr) return nullptr;
-    const std::string namePrefix(real->TopNamePrefix());
+    const std::string namePrefix(real->TopPathWithSeparator());
     return Wrap(std::move(real), namePrefix);
 }
 

@@ -43,7 +43,7 @@ std::vector<Listed> List(PosixFileSystem& fs, const std::string& path) {
 
 std::string PrefixOf(PosixFileSystem& fs, const std::string& path) {
     const std::unique_ptr<IDirectory> directory = fs.OpenDirectory(path);
-    return directory != nullptr ? std::string(directory->TopNamePrefix()) : "(not opened)";
+    return directory != nullptr ? std::string(directory->TopPathWithSeparator()) : "(not opened)";
 }
 
 std::vector<std::string> NamesOf(const std::vector<Listed>& entries) {
@@ -89,11 +89,11 @@ TEST(PosixListing, OnlyTheTopIsMadeAbsoluteAndASubdirectoryKeepsNoPath) {
     ASSERT_EQ(fchdir(here), 0);
     close(here);
     ASSERT_NE(relative, nullptr);
-    EXPECT_EQ(relative->TopNamePrefix(), tree.Path("top") + "/");
+    EXPECT_EQ(relative->TopPathWithSeparator(), tree.Path("top") + "/");
     // The walk builds a subdirectory's path from the top's and its names.
     const std::unique_ptr<IDirectory> sub = relative->OpenSubdirectory("sub");
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->TopNamePrefix(), "");
+    EXPECT_EQ(sub->TopPathWithSeparator(), "");
     // The root gives "/name", not "//name".
     EXPECT_EQ(PrefixOf(fs, "/"), "/");
 }

@@ -24,13 +24,13 @@ protected:
         bool isLink;
     };
 
-    // The listing by name; prefix is the directory's TopNamePrefix.
+    // The listing by name; prefix is the directory's TopPathWithSeparator.
     std::map<std::string, Listed> List(const std::string& path) {
         return ListOpened(fileSystem.OpenDirectory(path));
     }
     std::map<std::string, Listed> ListOpened(const std::unique_ptr<IDirectory>& directory) {
         std::map<std::string, Listed> entries;
-        prefix = directory != nullptr ? std::string(directory->TopNamePrefix()) : "";
+        prefix = directory != nullptr ? std::string(directory->TopPathWithSeparator()) : "";
         listed = directory != nullptr && directory->List([&](const DirEntry& entry) {
             const std::string name(entry.name);
             EXPECT_EQ(entries.count(name), 0u) << "listed twice: " << name;
