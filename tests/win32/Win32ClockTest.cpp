@@ -7,6 +7,8 @@
 #include <ctime>
 #include <tuple>
 
+#include "ClockContract.h"
+
 namespace {
 
 auto Fields(const LocalTime& t) { return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second); }
@@ -36,21 +38,7 @@ TEST(Win32ClockTest, GivesTheLocalTimeOfTheRuntime) {
 
 TEST(Win32Clock, GivesTheMillisecond) {
     Win32Clock clock;
-    const auto millisecondsOfDay = [](const LocalTime& t) {
-        return ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
-    };
-    const LocalTime before = clock.Now();
-    ::Sleep(50);
-    const LocalTime after = clock.Now();
-    for (const LocalTime& t : {before, after}) {
-        EXPECT_GE(t.millisecond, 0);
-        EXPECT_LE(t.millisecond, 999);
-    }
-    // Unless midnight came between them; the system's tick may round by a little.
-    if (after.day == before.day) {
-        EXPECT_GE(millisecondsOfDay(after) - millisecondsOfDay(before), 30);
-        EXPECT_LT(millisecondsOfDay(after) - millisecondsOfDay(before), 5000);
-    }
+    ExpectClockGivesTheMillisecond(clock, [] { ::Sleep(50); });
 }
 
 }  // namespace
