@@ -103,17 +103,11 @@ bool ReadMagic(std::string_view line, int& version) {
     return true;
 }
 
-}  // namespace
-
-JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
-                              const IEarlierJournals& earlier, JournalContents& contents) {
+// Reads the journal open in file from its start.
+JournalReadResult ReadJournalFile(IJournalFile& file, const PathRules& rules, const IEarlierJournals& earlier,
+                                  JournalContents& contents) {
     contents = JournalContents();
     contents.directories.emplace_back();  // the top
-    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
-    if (file == nullptr) return JournalReadResult::Unreadable;
-    // A run that still goes holds its journal: asked before reading, as
-    // Windows lets no one read a locked file.
-    if (file->InUse()) return JournalReadResult::InUse;
 
     // Read a piece at a time, line by line: a line may have no more than
     // any record can need.
@@ -122,7 +116,7 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, con
     std::string line;
     char buffer[1 << 16];
     long long got;
-    while ((got = file->Read(buffer, sizeof buffer)) > 0) {
+    while ((got = file.Read(buffer, sizeof buffer)) > 0) {
         std::string_view piece(buffer, static_cast<std::size_t>(got));
         for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
             std::string_view whole = piece.substr(0, end);
@@ -143,7 +137,6 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, con
         }
         line.append(piece);
     }
-    file->Close();
     if (got < 0) return JournalReadResult::Unreadable;
     if (first) return JournalReadResult::NotAJournal;
     // Directories that do not nest cannot say where their records lie.
@@ -151,6 +144,31 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, con
     contents.endsWithLineBreak = line.empty();
     IntoTodaysShape(version, rules, earlier, contents);
     return JournalReadResult::Read;
+}
+
+}  // namespace
+
+JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
+                              const IEarlierJournals& earlier, JournalContents& contents) {
+    contents = JournalContents();
+    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
+    if (file == nullptr) return JournalReadResult::Unreadable;
+    // A run that still goes holds its journal: asked before reading, as
+    // Windows lets no one read a locked file.
+    if (file->InUse()) return JournalReadResult::InUse;
+    const JournalReadResult read = ReadJournalFile(*file, rules, earlier, contents);
+    file->Close();
+    return read;
+}
+
+JournalReadResult ReadJournalToUndo(IJournalStore& files, const std::string& path, const PathRules& rules,
+                                    const IEarlierJournals& earlier, JournalContents& contents,
+                                    std::unique_ptr<IJournalFile>& file) {
+    contents = JournalContents();
+    bool inUse = false;
+    file = files.OpenToUndo(path, inUse);
+    if (file == nullptr) return inUse ? JournalReadResult::InUse : JournalReadResult::Unreadable;
+    return ReadJournalFile(*file, rules, earlier, contents);
 }
 
 std::string DirectoryPath(const JournalContents& journal, std::size_t directory, char separator) {

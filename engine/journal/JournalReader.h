@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ inline constexpr std::size_t kLongestJournalLine = 1 << 20;
 // written in full and is left out.
 JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
                               const IEarlierJournals& earlier, JournalContents& contents);
+
+// The same for an undo: the journal is opened with IJournalStore::OpenToUndo
+// and stays open in file, locked, to be marked through it; file is null
+// unless it was opened.
+JournalReadResult ReadJournalToUndo(IJournalStore& files, const std::string& path, const PathRules& rules,
+                                    const IEarlierJournals& earlier, JournalContents& contents,
+                                    std::unique_ptr<IJournalFile>& file);
 
 // A directory of the journal by its full path: the top's, and the names of
 // the levels below it joined by separator.

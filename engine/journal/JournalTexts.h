@@ -26,7 +26,10 @@ inline constexpr char kAlreadyUndone[] =
 inline constexpr char kNoRenames[] =
     "Der Lauf vom %02d.%02d.%04d, %02d:%02d:%02d hat keine Datei umbenannt. Es gibt nichts "
     "rückgängig zu machen.";
-inline constexpr char kJournalInUse[] = "Das Journal \"%s\" gehört zu einem Lauf, der noch läuft.";
+// A run holds its journal locked, and so does an undo of it.
+inline constexpr char kJournalInUse[] =
+    "Das Journal \"%s\" gehört zu einem Lauf, der noch läuft, oder wird gerade rückgängig gemacht. Es wurde "
+    "nichts rückgängig gemacht.";
 inline constexpr char kJournalUnreadable[] = "Das Journal \"%s\" konnte nicht gelesen werden.";
 inline constexpr char kNotAJournal[] = "Die Datei \"%s\" ist kein Journal von Kadrix.";
 inline constexpr char kTopDirectoryGone[] =

@@ -217,11 +217,13 @@ bool HasRenames(const JournalContents& journal) {
     return journal.ended ? journal.renamedFiles > 0 : !journal.records.empty();
 }
 
-// The journal to undo, or false after saying why there is none.
+// The journal to undo, read and held locked in file, or false after saying
+// why there is none.
 bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRules& rules,
-                 const IEarlierJournals& earlier, IRunHost& host, UndoOutcome& outcome, JournalContents& contents) {
+                 const IEarlierJournals& earlier, IRunHost& host, UndoOutcome& outcome, JournalContents& contents,
+                 std::unique_ptr<IJournalFile>& file) {
     if (!request.journal.empty()) {
-        switch (ReadJournal(store, request.journal, rules, earlier, contents)) {
+        switch (ReadJournalToUndo(store, request.journal, rules, earlier, contents, file)) {
         case JournalReadResult::Unreadable:
             Warn(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
             outcome.end = UndoEnd::Unreadable;
@@ -245,15 +247,21 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
         return true;
     }
     for (const std::string& path : JournalsLatestFirst(store)) {
-        const JournalReadResult read = ReadJournal(store, path, rules, earlier, contents);
-        // A run that still goes is passed by, and said so.
-        if (read == JournalReadResult::InUse) Warn(host, Format(texts::kJournalInUse, path.c_str()));
+        const JournalReadResult read = ReadJournalToUndo(store, path, rules, earlier, contents, file);
+        // A run that still goes, or another undo, holds its journal: an undo
+        // never passes it for a run before it.
+        if (read == JournalReadResult::InUse) {
+            Warn(host, Format(texts::kJournalInUse, path.c_str()));
+            outcome.end = UndoEnd::InUse;
+            return false;
+        }
         if (read != JournalReadResult::Read) continue;
         // A run that renamed nothing has nothing to give back.
         if (contents.undone || !HasRenames(contents)) continue;
         outcome.journal = path;
         return true;
     }
+    file.reset();
     Warn(host, texts::kNothingToUndo);
     outcome.end = UndoEnd::NothingToUndo;
     return false;
@@ -278,7 +286,9 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
 
     UndoOutcome outcome;
     JournalContents journal;
-    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal)) {
+    // Held, and so locked, for the whole undo.
+    std::unique_ptr<IJournalFile> journalFile;
+    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal, journalFile)) {
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
@@ -312,7 +322,7 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     // not be reached, leaves the journal open: another undo tries again and
     // finds the others under their old names.
     if (outcome.end == UndoEnd::Completed && !request.simulate && outcome.counts.failed == 0 &&
-        !MarkJournalUndone(store, outcome.journal, journal, clock.Now(), outcome.counts)) {
+        !MarkJournalUndone(*journalFile, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));
         outcome.end = UndoEnd::MarkFailed;
     }

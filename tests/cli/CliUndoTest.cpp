@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,43 @@ TEST_F(CliUndo, WritesTheJournalWhereToldOrNoneAndExitsAsARunDoes) {
     r = Run({"--undo=" + missing});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.\nSCAN CANCELED!\n");
+}
+
+// The latest journal held by a run still going, or by another undo: nothing
+// is undone, not even the run before it.
+TEST_F(CliUndo, AnUndoWhoseLatestJournalIsHeldUndoesNothingAndExits1) {
+    ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
+    const std::string earlier = store.PathOf("2026-12-18_09-05-07.000.journal");
+    ASSERT_EQ(Run({"-N", "Y", "-s1", "--journal=" + tree.Path("elsewhere.journal"), top}).status, 0);
+    const Names renamed{"Y00001.jpg", "Y00002.jpg", "notes.txt"};
+    ASSERT_EQ(tree.Names("top"), renamed);
+    for (const bool byRun : {true, false}) {
+        SCOPED_TRACE(byRun ? "a run" : "an undo");
+        std::string held = earlier;
+        std::unique_ptr<IJournalFile> holder;
+        bool inUse = false;
+        if (byRun) {
+            bool taken = false;
+            holder = store.Create("2026-12-18_10-00-00.000.journal", held, taken);
+            ASSERT_NE(holder, nullptr);
+            ASSERT_TRUE(holder->Write("KADRIX-JOURNAL\t3\n"));
+        } else {
+            holder = store.OpenToUndo(held, inUse);
+            ASSERT_NE(holder, nullptr);
+        }
+        const Result r = Run({"--undo"});
+        EXPECT_EQ(r.status, 1);
+        const std::string refusal = "Das Journal \"" + held + "\" gehört zu einem Lauf, der noch läuft, oder wird "
+                                  "gerade rückgängig gemacht. Es wurde nichts rückgängig gemacht.\n";
+        EXPECT_EQ(r.out, refusal);
+        EXPECT_EQ(r.err, refusal + "SCAN CANCELED!\n");
+        EXPECT_EQ(tree.Names("top"), renamed);
+        holder.reset();
+        if (byRun) {
+            ASSERT_TRUE(store.RemovePath(held));
+        }
+    }
+    EXPECT_EQ(tree.Read("state/" + Journals().back()).find("UNDONE"), std::string::npos);
 }
 
 // How an undo ended, which a run on this machine cannot all be made to

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "EngineFixture.h"
@@ -321,6 +322,51 @@ TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
     EXPECT_EQ(rest.counts.undone, 2);
     EXPECT_EQ(rest.counts.left, 1);
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+// A run still going holds its journal, and so does an undo: the undo of the
+// latest run stops there, never undoing the run before it, and a second undo
+// of one journal is refused while the first goes on.
+TEST_F(UndoTest, AnUndoNeverPassesARunThatStillGoesAndTwoUndosOfOneJournalTakeTurns) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg"});
+    clock.time = {2026, 12, 18, 9, 0, 0};
+    JournaledRun();
+    const std::string older = lastJournal;
+    clock.time = {2026, 12, 18, 10, 0, 0};
+    JournaledRun();
+    store.running.insert(lastJournal);
+    const auto renamed = Tree();
+
+    const std::string inUse = "Das Journal \"" + lastJournal + "\" gehört zu einem Lauf, der noch läuft, oder wird "
+                              "gerade rückgängig gemacht. Es wurde nichts rückgängig gemacht.";
+    UndoOutcome outcome = Undo();
+    EXPECT_EQ(outcome.end, UndoEnd::InUse);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, inUse);
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    EXPECT_EQ(Tree(), renamed);
+    EXPECT_FALSE(Undone(older));
+
+    // The run has ended: while one undo asks, another of the same journal is refused.
+    store.running.clear();
+    host = ScriptedHost();
+    host.answers = {BoxAnswer::Yes};
+    ScriptedHost second;
+    UndoOutcome refused;
+    host.whileBoxOpen = [&] {
+        EXPECT_EQ(store.Undoing(), std::set<std::string>{lastJournal});
+        refused = UndoRun({}, store, fs, asToday, second, clock);
+    };
+    outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
+    EXPECT_EQ(refused.end, UndoEnd::InUse);
+    ASSERT_EQ(second.boxes.size(), 1u);
+    EXPECT_EQ(second.boxes[0].text, inUse);
+    EXPECT_EQ(refused.counts.undone + refused.counts.left + refused.counts.failed, 0);
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
+    EXPECT_EQ(outcome.counts.undone, 2);
+    EXPECT_TRUE(Undone(lastJournal));
+    EXPECT_TRUE(store.Undoing().empty());
 }
 
 }  // namespace
