@@ -8,6 +8,9 @@ struct UndoCounts {
     int undone = 0;
     int left = 0;
     int failed = 0;
+    // Of left: records that did not parse. The journal cannot say what they
+    // renamed, so it stays open.
+    int unparsed = 0;
 };
 
 // Appends the UNDONE record to the journal the undo read, through the file

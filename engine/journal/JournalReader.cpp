@@ -46,14 +46,22 @@ bool CountField(const Fields& fields, std::string_view key, int& value) {
 void ReadLine(std::string_view line, int version, JournalContents& contents) {
     const Fields fields = SplitAtTabs(line);
     const std::string_view tag = fields.at[0];
-    if (tag == jf::kRename && fields.count == 4) {
+    if (tag == jf::kRename) {
         // Of version 1, the names are full paths.
         JournalRecord record;
         record.directory = contents.directories.size() - 1;
-        if (jf::ParseIdentity(fields.at[1], record.identity) && jf::Unescape(fields.at[2], record.oldName) &&
-            jf::Unescape(fields.at[3], record.newName)) {
-            contents.records.push_back(std::move(record));
+        if (fields.count != 4) {
+            record.fault = RecordFault::Fields;
+        } else if (!jf::ParseIdentity(fields.at[1], record.identity)) {
+            record.fault = RecordFault::Identity;
+        } else if (!jf::Unescape(fields.at[2], record.oldName) || !jf::Unescape(fields.at[3], record.newName)) {
+            record.fault = RecordFault::Name;
         }
+        if (record.fault != RecordFault::None) {
+            record.oldName.assign(fields.count > 2 ? fields.at[2] : std::string_view());
+            record.newName.assign(fields.count > 3 ? fields.at[3] : std::string_view());
+        }
+        contents.records.push_back(std::move(record));
     } else if (tag == jf::kDirectory && fields.count == 4 && version >= 2) {
         // Within the directory of depth - 1 entered last: the one before it of that depth.
         JournalDirectory directory;

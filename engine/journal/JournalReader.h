@@ -20,11 +20,21 @@ struct JournalDirectory {
     FileIdentity identity;   // all zero where the journal does not say
 };
 
+// Why a RENAME line does not parse.
+enum class RecordFault {
+    None,
+    Fields,    // not the fields of a record
+    Identity,  // its identity does not parse
+    Name,      // an escape in a name is not '%' and two hex digits
+};
+
 struct JournalRecord {
     std::size_t directory = 0;  // index among the journal's directories
     std::string oldName;        // as the journal gives them, which need not be plain names
-    std::string newName;
+    std::string newName;        // (a record that does not parse: its fields as they stand)
     FileIdentity identity;
+    // A record that does not parse is kept, so that it is refused in its place.
+    RecordFault fault = RecordFault::None;
     // A record of full paths (journals of version 1) that lie outside the
     // top or in two directories: its names are those paths, its directory
     // the top.

@@ -50,6 +50,10 @@ inline constexpr char kUndoError[] = "\t%04lld - ERROR:  %s -> %s";
 // Records no run could have written are never followed.
 inline constexpr char kRefusedOutside[] = "\t%04lld - REFUSED:  %s -> %s (not in the run's directory)";
 inline constexpr char kRefusedName[] = "\t%04lld - REFUSED:  %s -> %s (not a rename a run makes)";
+// Records that do not parse, with their fields as they stand.
+inline constexpr char kRefusedNotARecord[] = "\t%04lld - REFUSED:  %s -> %s (record does not parse)";
+inline constexpr char kRefusedIdentity[] = "\t%04lld - REFUSED:  %s -> %s (identity does not parse)";
+inline constexpr char kRefusedEscape[] = "\t%04lld - REFUSED:  %s -> %s (name does not parse)";
 inline constexpr char kUndoneFiles[] = "UNDONE FILES: %d";
 inline constexpr char kLeftFiles[] = "LEFT FILES: %d";
 

@@ -196,6 +196,27 @@ TEST_F(CliUndo, AnUndoWhoseLatestJournalIsHeldUndoesNothingAndExits1) {
     EXPECT_EQ(tree.Read("state/" + Journals().back()).find("UNDONE"), std::string::npos);
 }
 
+// A record that does not parse is refused, leaves the journal open and makes
+// the undo exit 1; the others are undone.
+TEST_F(CliUndo, ARecordThatDoesNotParseIsRefusedAndExits1) {
+    ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
+    const std::string journal = store.PathOf(Journals().front());
+    std::string text = tree.Read("state/" + Journals().front());
+    const std::size_t end = text.find("END\t");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "RENAME\t1:2:3:4\tc.jpg\tX%0.jpg\n");
+    tree.File("state/" + Journals().front(), text);
+
+    Result r = Run({"--undo"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\t0003 - REFUSED:  X%0.jpg -> c.jpg (name does not parse)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nUNDONE FILES: 2\nLEFT FILES: 1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(tree.Names("top"), (Names{"a.jpg", "b.jpg", "notes.txt"}));
+    EXPECT_EQ(tree.Read("state/" + Journals().front()), text);
+    r = Run({"--undo=" + journal});
+    EXPECT_EQ(r.status, 1);
+}
+
 // How an undo ended, which a run on this machine cannot all be made to
 // produce, mapped to the statuses the help promises.
 TEST(CliExitStatus, SaysHowTheUndoEnded) {
@@ -226,6 +247,11 @@ TEST(CliExitStatus, SaysHowTheUndoEnded) {
         EXPECT_EQ(ExitStatusOfUndo(outcome, c.protocolIncomplete), c.status)
             << static_cast<int>(c.end) << " failed=" << c.failed << " protocolIncomplete=" << c.protocolIncomplete;
     }
+    // A record that did not parse is trouble as a file left is.
+    UndoOutcome unparsed;
+    unparsed.end = UndoEnd::Completed;
+    unparsed.counts.unparsed = 1;
+    EXPECT_EQ(ExitStatusOfUndo(unparsed, false), 1);
 }
 
 // The program itself finds the user's journal directory in its environment.

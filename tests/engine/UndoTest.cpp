@@ -254,11 +254,12 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
     const Names texts = host.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "PATH: C:\\F"), texts.end());
 
-    // The mark stands on a line of its own; the cut record stays left out.
+    // The mark stands on a line of its own; the cut record never reads as whole.
     JournalContents contents;
     ASSERT_EQ(ReadJournal(store, path, fs.Rules(), asToday, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.undone);
-    EXPECT_EQ(contents.records.size(), 2u);
+    ASSERT_EQ(contents.records.size(), 3u);
+    EXPECT_EQ(contents.records[2].fault, RecordFault::Name);
 }
 
 TEST_F(UndoTest, TheLatestRunNotUndoneIsFoundPastOthersAndANamedJournalMustBeOne) {
@@ -452,6 +453,43 @@ TEST_F(CraftedJournalTest, RecordsByFullPathsOutsideTheTopOrAcrossDirectoriesAre
                      "\t0001 - REFUSED:  C:\\OUT\\s.jpg -> C:\\OUT\\gone.jpg (not in the run's directory)"}));
     EXPECT_EQ(Everything(), before);
     EXPECT_EQ(outcome.counts.left, 2);
+}
+
+// A record the undo cannot read says nothing of what was renamed: it is
+// refused in its place, and the journal stays open.
+TEST_F(CraftedJournalTest, ARecordThatDoesNotParseIsRefusedWithItsReasonAndKeepsTheJournalOpen) {
+    Write("C:\\F", Id("C:\\F"),
+          {"RENAME\t" + Id("C:\\F\\X00002.jpg") + "\tb.jpg",                      // a field missing
+           "RENAME\t" + Id("C:\\F\\X00002.jpg") + "\tb.jpg\tX00002.jpg\textra",   // one too many
+           "RENAME\t2:x:0:0\tb.jpg\tX00002.jpg",                                    // no identity
+           "RENAME\t" + Id("C:\\F\\X00003.jpg") + "\tc%2.jpg\tX00003.jpg",         // a cut escape
+           "RENAME\t" + Id("C:\\F\\X00003.jpg") + "\tc.jpg\tX%GG003.jpg",          // no hex digits
+           "RENAME\t" + Id("C:\\F\\X00001.jpg") + "\tz.jpg\tX00001.jpg"});
+    const auto before = Everything();
+    UndoOutcome outcome = Undo();
+    EXPECT_EQ(ResultLines(), (Names{"\t0006 - UNDONE:  X00001.jpg -> z.jpg",
+                                    "\t0005 - REFUSED:  X%GG003.jpg -> c.jpg (name does not parse)",
+                                    "\t0004 - REFUSED:  X00003.jpg -> c%2.jpg (name does not parse)",
+                                    "\t0003 - REFUSED:  X00002.jpg -> b.jpg (identity does not parse)",
+                                    "\t0002 - REFUSED:  X00002.jpg -> b.jpg (record does not parse)",
+                                    "\t0001 - REFUSED:   -> b.jpg (record does not parse)"}));
+    EXPECT_EQ(host.Texts().back(), "LEFT FILES: 5");
+    EXPECT_TRUE(host.errorReasons.empty());
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(outcome.counts.left, 5);
+    EXPECT_EQ(outcome.counts.unparsed, 5);
+    EXPECT_FALSE(Undone(lastJournal));
+    auto after = before;
+    after.erase("C:\\F\\X00001.jpg");
+    after["C:\\F\\z.jpg"] = before.at("C:\\F\\X00001.jpg");
+    EXPECT_EQ(Everything(), after);
+
+    // Undone again, it stays open all the same.
+    outcome = Undo();
+    EXPECT_EQ(outcome.counts.unparsed, 5);
+    EXPECT_EQ(outcome.counts.left, 6);
+    EXPECT_FALSE(Undone(lastJournal));
 }
 
 TEST_F(CraftedJournalTest, ATopDirectoryThatIsGoneOrAnotherOneNowIsNoPlaceToUndo) {
