@@ -89,7 +89,7 @@ void ReadLine(std::string_view line, int version, JournalContents& contents) {
     } else if (tag == jf::kPath && fields.count >= 2) {
         jf::Unescape(fields.at[1], contents.topDirectory);
     } else if (tag == jf::kTop && fields.count >= 2) {
-        jf::ParseIdentity(fields.at[1], contents.topIdentity);
+        if (!jf::ParseIdentity(fields.at[1], contents.topIdentity)) contents.topIdentity = FileIdentity();
     } else if (tag == jf::kEnd) {
         contents.ended = true;
         CountField(fields, "renamed", contents.renamedFiles);
@@ -147,8 +147,9 @@ JournalReadResult ReadJournalFile(IJournalFile& file, const PathRules& rules, co
     }
     if (got < 0) return JournalReadResult::Unreadable;
     if (first) return JournalReadResult::NotAJournal;
-    // Directories that do not nest cannot say where their records lie.
-    if (contents.malformed) return JournalReadResult::Unreadable;
+    // Directories that do not nest cannot say where their records lie, nor
+    // a journal that records its top without the top's identity.
+    if (contents.malformed || (version >= 3 && !contents.topIdentity.IsKnown())) return JournalReadResult::Unreadable;
     contents.endsWithLineBreak = line.empty();
     IntoTodaysShape(version, rules, earlier, contents);
     return JournalReadResult::Read;

@@ -53,7 +53,7 @@ enum class RecordIdentities {
 struct JournalContents {
     LocalTime started;
     std::string topDirectory;
-    FileIdentity topIdentity;                   // all zero in journals of version 1
+    FileIdentity topIdentity;                   // all zero in journals of version 1; known from version 3
     std::vector<JournalDirectory> directories;  // the top first
     std::vector<JournalRecord> records;         // in the order they were written
     RecordIdentities identities = RecordIdentities::Current;
@@ -73,7 +73,8 @@ inline constexpr std::size_t kLongestJournalLine = 1 << 20;
 // Reads the journal at path through the store, of any version, into today's
 // shape; rules are those of the paths it holds, earlier tells what journals
 // before version 3 meant. A last line without its line break was never
-// written in full and is left out.
+// written in full and is left out. A journal of version 3 without a known
+// TOP cannot say where it renamed and is read as Unreadable.
 JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
                               const IEarlierJournals& earlier, JournalContents& contents);
 

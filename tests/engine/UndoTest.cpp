@@ -492,6 +492,29 @@ TEST_F(CraftedJournalTest, ARecordThatDoesNotParseIsRefusedWithItsReasonAndKeeps
     EXPECT_FALSE(Undone(lastJournal));
 }
 
+// A journal of today's version names its top by identity: without one it
+// cannot say where it renamed, and nothing of it is followed.
+TEST_F(CraftedJournalTest, AJournalOfVersion3WithoutAKnownTopIsRefusedWhole) {
+    const auto before = Everything();
+    const std::string name = "2026-12-18_09-05-07.journal";
+    const std::string path = store.PathOf(name);
+    const std::string tops[] = {"", "TOP\t0:0:0:0\n", "TOP\tC:\\F\n", "TOP\t1:2\n"};  // none, unknown, garbled
+    for (const std::string& top : tops) {
+        SCOPED_TRACE(top);
+        store.AddFile(name);
+        std::ofstream(path) << "KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\n"
+                            << top << "RENAME\t" << Id("C:\\F\\X00001.jpg") << "\tz.jpg\tX00001.jpg\n";
+        UndoOutcome outcome = Undo({path});
+        EXPECT_EQ(outcome.end, UndoEnd::Unreadable);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, "Das Journal \"" + path + "\" konnte nicht gelesen werden.");
+        outcome = Undo();
+        EXPECT_EQ(outcome.end, UndoEnd::NothingToUndo);
+        EXPECT_EQ(Everything(), before);
+        store.Remove(name);
+    }
+}
+
 TEST_F(CraftedJournalTest, ATopDirectoryThatIsGoneOrAnotherOneNowIsNoPlaceToUndo) {
     const auto before = Everything();
     for (const auto& [top, identity] : {std::pair<std::string, std::string>{"C:\\F", Id("C:\\OUT")},
