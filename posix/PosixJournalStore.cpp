@@ -80,5 +80,6 @@ std::unique_ptr<IJournalFile> PosixJournalStore::OpenToUndo(const std::string& p
 }
 
 std::unique_ptr<IReplaceableJournalFile> PosixJournalStore::OpenToReplace(const std::string& path) {
-    return PosixJournalFile::Open(path, O_RDWR | O_CREAT);
+    // A journal names files: one made here is the user's alone, as in the store.
+    return PosixJournalFile::Open(path, O_RDWR | O_CREAT, 0600);
 }
