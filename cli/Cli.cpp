@@ -66,9 +66,9 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
 }
 
 int ExitStatusOfUndo(const UndoOutcome& outcome, bool protocolIncomplete) {
-    // A file left under its new name for want of a rename back is trouble,
-    // however the undo ended.
-    if (outcome.counts.failed > 0 || protocolIncomplete) return kExitTrouble;
+    // A file left under its new name for want of a rename back, or a record
+    // that does not parse, is trouble, however the undo ended.
+    if (outcome.counts.failed > 0 || outcome.counts.unparsed > 0 || protocolIncomplete) return kExitTrouble;
     switch (outcome.end) {
     case UndoEnd::Completed: return kExitCompleted;
     case UndoEnd::Stopped:

@@ -19,7 +19,8 @@ public:
     // where it is made) without waiting: anything else (a directory, a FIFO,
     // a device) is refused, and so is a file that another writer holds when
     // this one opens it for writing. Null when it cannot be opened; errno
-    // then tells why (EEXIST: O_EXCL met a file).
+    // then tells why (EEXIST: O_EXCL met a file; EWOULDBLOCK: a writer holds
+    // it).
     static std::unique_ptr<PosixJournalFile> Open(const std::string& path, int flags, int mode = 0666);
 
     bool Empty() override;

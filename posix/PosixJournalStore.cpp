@@ -72,10 +72,14 @@ std::unique_ptr<IJournalFile> PosixJournalStore::OpenToRead(const std::string& p
     return PosixJournalFile::Open(path, O_RDONLY);
 }
 
-std::unique_ptr<IJournalFile> PosixJournalStore::OpenToAppend(const std::string& path) {
-    return PosixJournalFile::Open(path, O_WRONLY | O_CREAT | O_APPEND);
+std::unique_ptr<IJournalFile> PosixJournalStore::OpenToUndo(const std::string& path, bool& inUse) {
+    // Without O_CREAT: a journal gone is not made anew.
+    std::unique_ptr<IJournalFile> file = PosixJournalFile::Open(path, O_RDWR | O_APPEND);
+    inUse = file == nullptr && errno == EWOULDBLOCK;
+    return file;
 }
 
 std::unique_ptr<IReplaceableJournalFile> PosixJournalStore::OpenToReplace(const std::string& path) {
-    return PosixJournalFile::Open(path, O_RDWR | O_CREAT);
+    // A journal names files: one made here is the user's alone, as in the store.
+    return PosixJournalFile::Open(path, O_RDWR | O_CREAT, 0600);
 }

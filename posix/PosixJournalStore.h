@@ -14,7 +14,7 @@ public:
 
     bool RemovePath(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
-    std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;
+    std::unique_ptr<IJournalFile> OpenToUndo(const std::string& path, bool& inUse) override;
 
     // The user's journal directory as the environment names it; empty when
     // there is no home.

@@ -57,21 +57,23 @@ std::unique_ptr<Win32JournalFile> Win32JournalFile::Open(const std::string& path
     // Another writer, a run still going, keeps its journal. A file system
     // without locks still takes the journal, unlocked.
     if (writer && !LockWhole(handle, LOCKFILE_EXCLUSIVE_LOCK) && ::GetLastError() == ERROR_LOCK_VIOLATION) {
-        errno = EACCES;
+        errno = EBUSY;
         return nullptr;
     }
     return file;
 }
 
 bool Win32JournalFile::Empty() {
-    if (m_fd < 0 || _chsize(m_fd, 0) != 0 || _lseek(m_fd, 0, SEEK_SET) != 0) return false;
-    // Opened in binary to be read as it was; written as text from here on.
-    _setmode(m_fd, _O_TEXT);
-    return true;
+    return m_fd >= 0 && _chsize(m_fd, 0) == 0 && _lseek(m_fd, 0, SEEK_SET) == 0;
 }
 
 bool Win32JournalFile::Write(std::string_view text) {
     if (m_fd < 0) return false;
+    // A file opened in binary to be read as it was is written as text.
+    if (!m_text) {
+        _setmode(m_fd, _O_TEXT);
+        m_text = true;
+    }
     while (!text.empty()) {
         const unsigned chunk = text.size() > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(text.size());
         const int written = _write(m_fd, text.data(), chunk);

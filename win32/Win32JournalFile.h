@@ -6,9 +6,10 @@
 #include "JournalReplacing.h"
 
 // A journal file on a C runtime descriptor: written in text mode (CR LF),
-// read in binary; every write goes straight to the system, so none follows
-// one that failed. Opened for writing, it holds an exclusive lock on the
-// whole file until it is closed.
+// read in binary (one both read and written turns to text at its first
+// write); every write goes straight to the system, so none follows one that
+// failed. Opened for writing, it holds an exclusive lock on the whole file
+// until it is closed.
 class Win32JournalFile : public IReplaceableJournalFile {
 public:
     explicit Win32JournalFile(int fd, bool writer) : m_fd(fd), m_writer(writer) {}
@@ -20,7 +21,7 @@ public:
     // (a directory, a device such as NUL or CON, a pipe) is refused, and so
     // is a file that another writer holds when this one opens it for
     // writing. Null when it cannot be opened; errno then tells why (EEXIST:
-    // _O_EXCL met a file).
+    // _O_EXCL met a file; EBUSY: a writer holds it).
     static std::unique_ptr<Win32JournalFile> Open(const std::string& path, int flags);
 
     bool Empty() override;
@@ -34,4 +35,5 @@ public:
 private:
     int m_fd;
     bool m_writer;  // holds the lock
+    bool m_text = false;  // set to text mode for writing
 };

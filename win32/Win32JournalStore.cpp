@@ -74,8 +74,12 @@ std::unique_ptr<IJournalFile> Win32JournalStore::OpenToRead(const std::string& p
     return Win32JournalFile::Open(path, _O_RDONLY | _O_BINARY);
 }
 
-std::unique_ptr<IJournalFile> Win32JournalStore::OpenToAppend(const std::string& path) {
-    return Win32JournalFile::Open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT);
+std::unique_ptr<IJournalFile> Win32JournalStore::OpenToUndo(const std::string& path, bool& inUse) {
+    // Read in binary, appended to as text; without _O_CREAT: a journal gone
+    // is not made anew.
+    std::unique_ptr<IJournalFile> file = Win32JournalFile::Open(path, _O_RDWR | _O_APPEND | _O_BINARY);
+    inUse = file == nullptr && errno == EBUSY;
+    return file;
 }
 
 std::unique_ptr<IReplaceableJournalFile> Win32JournalStore::OpenToReplace(const std::string& path) {

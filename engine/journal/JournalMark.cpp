@@ -1,13 +1,13 @@
 #include "JournalMark.h"
 
-#include <memory>
+#include <string>
 
 #include "JournalFormat.h"
 
 namespace jf = journal_format;
 
-bool MarkJournalUndone(IJournalStore& files, const std::string& path, const JournalContents& contents,
-                       const LocalTime& when, const UndoCounts& counts) {
+bool MarkJournalUndone(IJournalFile& file, const JournalContents& contents, const LocalTime& when,
+                       const UndoCounts& counts) {
     std::string line;
     // A record cut short must neither swallow the mark nor become whole: a
     // lone '%' at its end is no escape, so the line no longer reads as one.
@@ -18,8 +18,6 @@ bool MarkJournalUndone(IJournalStore& files, const std::string& path, const Jour
     line.append("\tleft=").append(std::to_string(counts.left));
     line.append("\tfailed=").append(std::to_string(counts.failed)).push_back('\n');
 
-    const std::unique_ptr<IJournalFile> file = files.OpenToAppend(path);
-    if (file == nullptr) return false;
-    const bool written = file->Write(line);
-    return file->Close() && written;
+    const bool written = file.Write(line);
+    return file.Close() && written;
 }

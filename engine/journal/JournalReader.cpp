@@ -46,14 +46,22 @@ bool CountField(const Fields& fields, std::string_view key, int& value) {
 void ReadLine(std::string_view line, int version, JournalContents& contents) {
     const Fields fields = SplitAtTabs(line);
     const std::string_view tag = fields.at[0];
-    if (tag == jf::kRename && fields.count == 4) {
+    if (tag == jf::kRename) {
         // Of version 1, the names are full paths.
         JournalRecord record;
         record.directory = contents.directories.size() - 1;
-        if (jf::ParseIdentity(fields.at[1], record.identity) && jf::Unescape(fields.at[2], record.oldName) &&
-            jf::Unescape(fields.at[3], record.newName)) {
-            contents.records.push_back(std::move(record));
+        if (fields.count != 4) {
+            record.fault = RecordFault::Fields;
+        } else if (!jf::ParseIdentity(fields.at[1], record.identity)) {
+            record.fault = RecordFault::Identity;
+        } else if (!jf::Unescape(fields.at[2], record.oldName) || !jf::Unescape(fields.at[3], record.newName)) {
+            record.fault = RecordFault::Name;
         }
+        if (record.fault != RecordFault::None) {
+            record.oldName.assign(fields.count > 2 ? fields.at[2] : std::string_view());
+            record.newName.assign(fields.count > 3 ? fields.at[3] : std::string_view());
+        }
+        contents.records.push_back(std::move(record));
     } else if (tag == jf::kDirectory && fields.count == 4 && version >= 2) {
         // Within the directory of depth - 1 entered last: the one before it of that depth.
         JournalDirectory directory;
@@ -81,7 +89,7 @@ void ReadLine(std::string_view line, int version, JournalContents& contents) {
     } else if (tag == jf::kPath && fields.count >= 2) {
         jf::Unescape(fields.at[1], contents.topDirectory);
     } else if (tag == jf::kTop && fields.count >= 2) {
-        jf::ParseIdentity(fields.at[1], contents.topIdentity);
+        if (!jf::ParseIdentity(fields.at[1], contents.topIdentity)) contents.topIdentity = FileIdentity();
     } else if (tag == jf::kEnd) {
         contents.ended = true;
         CountField(fields, "renamed", contents.renamedFiles);
@@ -103,17 +111,11 @@ bool ReadMagic(std::string_view line, int& version) {
     return true;
 }
 
-}  // namespace
-
-JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
-                              const IEarlierJournals& earlier, JournalContents& contents) {
+// Reads the journal open in file from its start.
+JournalReadResult ReadJournalFile(IJournalFile& file, const PathRules& rules, const IEarlierJournals& earlier,
+                                  JournalContents& contents) {
     contents = JournalContents();
     contents.directories.emplace_back();  // the top
-    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
-    if (file == nullptr) return JournalReadResult::Unreadable;
-    // A run that still goes holds its journal: asked before reading, as
-    // Windows lets no one read a locked file.
-    if (file->InUse()) return JournalReadResult::InUse;
 
     // Read a piece at a time, line by line: a line may have no more than
     // any record can need.
@@ -122,7 +124,7 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, con
     std::string line;
     char buffer[1 << 16];
     long long got;
-    while ((got = file->Read(buffer, sizeof buffer)) > 0) {
+    while ((got = file.Read(buffer, sizeof buffer)) > 0) {
         std::string_view piece(buffer, static_cast<std::size_t>(got));
         for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
             std::string_view whole = piece.substr(0, end);
@@ -143,14 +145,39 @@ JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, con
         }
         line.append(piece);
     }
-    file->Close();
     if (got < 0) return JournalReadResult::Unreadable;
     if (first) return JournalReadResult::NotAJournal;
-    // Directories that do not nest cannot say where their records lie.
-    if (contents.malformed) return JournalReadResult::Unreadable;
+    // Directories that do not nest cannot say where their records lie, nor
+    // a journal that records its top without the top's identity.
+    if (contents.malformed || (version >= 3 && !contents.topIdentity.IsKnown())) return JournalReadResult::Unreadable;
     contents.endsWithLineBreak = line.empty();
     IntoTodaysShape(version, rules, earlier, contents);
     return JournalReadResult::Read;
+}
+
+}  // namespace
+
+JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
+                              const IEarlierJournals& earlier, JournalContents& contents) {
+    contents = JournalContents();
+    const std::unique_ptr<IJournalFile> file = files.OpenToRead(path);
+    if (file == nullptr) return JournalReadResult::Unreadable;
+    // A run that still goes holds its journal: asked before reading, as
+    // Windows lets no one read a locked file.
+    if (file->InUse()) return JournalReadResult::InUse;
+    const JournalReadResult read = ReadJournalFile(*file, rules, earlier, contents);
+    file->Close();
+    return read;
+}
+
+JournalReadResult ReadJournalToUndo(IJournalStore& files, const std::string& path, const PathRules& rules,
+                                    const IEarlierJournals& earlier, JournalContents& contents,
+                                    std::unique_ptr<IJournalFile>& file) {
+    contents = JournalContents();
+    bool inUse = false;
+    file = files.OpenToUndo(path, inUse);
+    if (file == nullptr) return inUse ? JournalReadResult::InUse : JournalReadResult::Unreadable;
+    return ReadJournalFile(*file, rules, earlier, contents);
 }
 
 std::string DirectoryPath(const JournalContents& journal, std::size_t directory, char separator) {

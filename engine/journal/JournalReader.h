@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,21 @@ struct JournalDirectory {
     FileIdentity identity;   // all zero where the journal does not say
 };
 
+// Why a RENAME line does not parse.
+enum class RecordFault {
+    None,
+    Fields,    // not the fields of a record
+    Identity,  // its identity does not parse
+    Name,      // an escape in a name is not '%' and two hex digits
+};
+
 struct JournalRecord {
     std::size_t directory = 0;  // index among the journal's directories
     std::string oldName;        // as the journal gives them, which need not be plain names
-    std::string newName;
+    std::string newName;        // (a record that does not parse: its fields as they stand)
     FileIdentity identity;
+    // A record that does not parse is kept, so that it is refused in its place.
+    RecordFault fault = RecordFault::None;
     // A record of full paths (journals of version 1) that lie outside the
     // top or in two directories: its names are those paths, its directory
     // the top.
@@ -42,7 +53,7 @@ enum class RecordIdentities {
 struct JournalContents {
     LocalTime started;
     std::string topDirectory;
-    FileIdentity topIdentity;                   // all zero in journals of version 1
+    FileIdentity topIdentity;                   // all zero in journals of version 1; known from version 3
     std::vector<JournalDirectory> directories;  // the top first
     std::vector<JournalRecord> records;         // in the order they were written
     RecordIdentities identities = RecordIdentities::Current;
@@ -62,9 +73,17 @@ inline constexpr std::size_t kLongestJournalLine = 1 << 20;
 // Reads the journal at path through the store, of any version, into today's
 // shape; rules are those of the paths it holds, earlier tells what journals
 // before version 3 meant. A last line without its line break was never
-// written in full and is left out.
+// written in full and is left out. A journal of version 3 without a known
+// TOP cannot say where it renamed and is read as Unreadable.
 JournalReadResult ReadJournal(IJournalStore& files, const std::string& path, const PathRules& rules,
                               const IEarlierJournals& earlier, JournalContents& contents);
+
+// The same for an undo: the journal is opened with IJournalStore::OpenToUndo
+// and stays open in file, locked, to be marked through it; file is null
+// unless it was opened.
+JournalReadResult ReadJournalToUndo(IJournalStore& files, const std::string& path, const PathRules& rules,
+                                    const IEarlierJournals& earlier, JournalContents& contents,
+                                    std::unique_ptr<IJournalFile>& file);
 
 // A directory of the journal by its full path: the top's, and the names of
 // the levels below it joined by separator.

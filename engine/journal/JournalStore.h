@@ -64,11 +64,16 @@ public:
     // The same by its name in the directory.
     bool Remove(const std::string& name) { return RemovePath(PathOf(name)); }
 
-    // A journal by its full path: for reading, for appending, or written
-    // anew. Null when it cannot be opened. Written anew is only a new file,
-    // an empty one or one that begins as a journal (JournalMayReplace), and
-    // none whose writer still holds it; any other file stays as it is.
+    // A journal by its full path: for reading, or written anew. Null when it
+    // cannot be opened. Written anew is only a new file, an empty one or one
+    // that begins as a journal (JournalMayReplace), and none whose writer
+    // still holds it; any other file stays as it is.
     virtual std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) = 0;
-    virtual std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) = 0;
     virtual std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) = 0;
+    // A journal by its full path, to be undone: read from its start, then
+    // appended to as text, and locked as a writer locks it until it is
+    // closed, so that no run and no other undo has it meanwhile. Never made:
+    // null when there is no such file or it cannot be opened, and then
+    // inUse tells that a writer (a run, or another undo) holds it.
+    virtual std::unique_ptr<IJournalFile> OpenToUndo(const std::string& path, bool& inUse) = 0;
 };

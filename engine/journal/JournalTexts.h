@@ -26,7 +26,10 @@ inline constexpr char kAlreadyUndone[] =
 inline constexpr char kNoRenames[] =
     "Der Lauf vom %02d.%02d.%04d, %02d:%02d:%02d hat keine Datei umbenannt. Es gibt nichts "
     "rückgängig zu machen.";
-inline constexpr char kJournalInUse[] = "Das Journal \"%s\" gehört zu einem Lauf, der noch läuft.";
+// A run holds its journal locked, and so does an undo of it.
+inline constexpr char kJournalInUse[] =
+    "Das Journal \"%s\" gehört zu einem Lauf, der noch läuft, oder wird gerade rückgängig gemacht. Es wurde "
+    "nichts rückgängig gemacht.";
 inline constexpr char kJournalUnreadable[] = "Das Journal \"%s\" konnte nicht gelesen werden.";
 inline constexpr char kNotAJournal[] = "Die Datei \"%s\" ist kein Journal von Kadrix.";
 inline constexpr char kTopDirectoryGone[] =
@@ -47,6 +50,10 @@ inline constexpr char kUndoError[] = "\t%04lld - ERROR:  %s -> %s";
 // Records no run could have written are never followed.
 inline constexpr char kRefusedOutside[] = "\t%04lld - REFUSED:  %s -> %s (not in the run's directory)";
 inline constexpr char kRefusedName[] = "\t%04lld - REFUSED:  %s -> %s (not a rename a run makes)";
+// Records that do not parse, with their fields as they stand.
+inline constexpr char kRefusedNotARecord[] = "\t%04lld - REFUSED:  %s -> %s (record does not parse)";
+inline constexpr char kRefusedIdentity[] = "\t%04lld - REFUSED:  %s -> %s (identity does not parse)";
+inline constexpr char kRefusedEscape[] = "\t%04lld - REFUSED:  %s -> %s (name does not parse)";
 inline constexpr char kUndoneFiles[] = "UNDONE FILES: %d";
 inline constexpr char kLeftFiles[] = "LEFT FILES: %d";
 

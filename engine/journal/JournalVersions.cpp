@@ -32,6 +32,8 @@ void PlaceFullPathRecords(JournalContents& journal, const PathRules& rules) {
     }
     std::map<std::string, std::size_t, std::less<>> placed{{std::string(), 0}};  // relative path to directory
     for (JournalRecord& record : journal.records) {
+        // One that does not parse is refused as it stands.
+        if (record.fault != RecordFault::None) continue;
         const std::string_view oldDirectory = DirectoryOf(record.oldName, rules);
         const std::string_view newDirectory = DirectoryOf(record.newName, rules);
         if (oldDirectory != newDirectory || newDirectory.compare(0, top.size(), top) != 0 ||

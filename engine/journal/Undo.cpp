@@ -94,8 +94,19 @@ private:
 };
 
 enum class Verdict {
-    Undone, Gone, AnotherFile, OldNameTaken, NotRenamed, Failed, Unreachable, RefusedOutside, RefusedName
+    Undone, Gone, AnotherFile, OldNameTaken, NotRenamed, Failed, Unreachable, RefusedOutside, RefusedName,
+    // A record that does not parse, by why.
+    RefusedNotARecord, RefusedIdentity, RefusedEscape
 };
+
+bool Unparsed(Verdict verdict) {
+    return verdict == Verdict::RefusedNotARecord || verdict == Verdict::RefusedIdentity ||
+           verdict == Verdict::RefusedEscape;
+}
+
+bool Refused(Verdict verdict) {
+    return verdict == Verdict::RefusedOutside || verdict == Verdict::RefusedName || Unparsed(verdict);
+}
 
 // Whether found, asked for as the journal's identities are, is the file recorded.
 bool SameFile(const FileIdentity& found, const FileIdentity& recorded, RecordIdentities identities) {
@@ -106,6 +117,12 @@ bool SameFile(const FileIdentity& found, const FileIdentity& recorded, RecordIde
 
 Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const JournalRecord& record,
                    const PathRules& rules, std::string& reason) {
+    switch (record.fault) {
+    case RecordFault::None: break;
+    case RecordFault::Fields: return Verdict::RefusedNotARecord;
+    case RecordFault::Identity: return Verdict::RefusedIdentity;
+    case RecordFault::Name: return Verdict::RefusedEscape;
+    }
     if (record.outsideTop) return Verdict::RefusedOutside;
     if (!IsRenameARunMakes(record.oldName, record.newName, rules)) return Verdict::RefusedName;
     if (!files.Enter(record.directory)) {
@@ -139,6 +156,9 @@ void FormatRecordLine(std::string& line, Verdict verdict, long long number, std:
     case Verdict::NotRenamed: return FormatLine<texts::kLeftNotRenamed>(line, number, newName, oldName);
     case Verdict::RefusedOutside: return FormatLine<texts::kRefusedOutside>(line, number, newName, oldName);
     case Verdict::RefusedName: return FormatLine<texts::kRefusedName>(line, number, newName, oldName);
+    case Verdict::RefusedNotARecord: return FormatLine<texts::kRefusedNotARecord>(line, number, newName, oldName);
+    case Verdict::RefusedIdentity: return FormatLine<texts::kRefusedIdentity>(line, number, newName, oldName);
+    case Verdict::RefusedEscape: return FormatLine<texts::kRefusedEscape>(line, number, newName, oldName);
     case Verdict::Failed:
     case Verdict::Unreachable: break;
     }
@@ -185,6 +205,7 @@ bool Undoer::UndoRecords(const JournalContents& journal, UndoCounts& counts) {
             ++counts.failed;
         } else {
             ++counts.left;
+            if (Unparsed(verdict)) ++counts.unparsed;
         }
         m_host.ShowProgress({++handled, m_directoryShown, static_cast<long long>(journal.records.size())});
         if (m_host.StopRequested()) return false;
@@ -194,7 +215,7 @@ bool Undoer::UndoRecords(const JournalContents& journal, UndoCounts& counts) {
 
 void Undoer::Report(const JournalContents& journal, long long number, Verdict verdict, const JournalRecord& record,
                     const std::string& reason) {
-    const bool refused = verdict == Verdict::RefusedOutside || verdict == Verdict::RefusedName;
+    const bool refused = Refused(verdict);
     const std::size_t directory = record.directory;
     if (!m_hasDirectory || directory != m_directory) {
         m_hasDirectory = true;
@@ -217,11 +238,13 @@ bool HasRenames(const JournalContents& journal) {
     return journal.ended ? journal.renamedFiles > 0 : !journal.records.empty();
 }
 
-// The journal to undo, or false after saying why there is none.
+// The journal to undo, read and held locked in file, or false after saying
+// why there is none.
 bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRules& rules,
-                 const IEarlierJournals& earlier, IRunHost& host, UndoOutcome& outcome, JournalContents& contents) {
+                 const IEarlierJournals& earlier, IRunHost& host, UndoOutcome& outcome, JournalContents& contents,
+                 std::unique_ptr<IJournalFile>& file) {
     if (!request.journal.empty()) {
-        switch (ReadJournal(store, request.journal, rules, earlier, contents)) {
+        switch (ReadJournalToUndo(store, request.journal, rules, earlier, contents, file)) {
         case JournalReadResult::Unreadable:
             Warn(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
             outcome.end = UndoEnd::Unreadable;
@@ -245,15 +268,21 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
         return true;
     }
     for (const std::string& path : JournalsLatestFirst(store)) {
-        const JournalReadResult read = ReadJournal(store, path, rules, earlier, contents);
-        // A run that still goes is passed by, and said so.
-        if (read == JournalReadResult::InUse) Warn(host, Format(texts::kJournalInUse, path.c_str()));
+        const JournalReadResult read = ReadJournalToUndo(store, path, rules, earlier, contents, file);
+        // A run that still goes, or another undo, holds its journal: an undo
+        // never passes it for a run before it.
+        if (read == JournalReadResult::InUse) {
+            Warn(host, Format(texts::kJournalInUse, path.c_str()));
+            outcome.end = UndoEnd::InUse;
+            return false;
+        }
         if (read != JournalReadResult::Read) continue;
         // A run that renamed nothing has nothing to give back.
         if (contents.undone || !HasRenames(contents)) continue;
         outcome.journal = path;
         return true;
     }
+    file.reset();
     Warn(host, texts::kNothingToUndo);
     outcome.end = UndoEnd::NothingToUndo;
     return false;
@@ -278,7 +307,9 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
 
     UndoOutcome outcome;
     JournalContents journal;
-    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal)) {
+    // Held, and so locked, for the whole undo.
+    std::unique_ptr<IJournalFile> journalFile;
+    if (!FindJournal(request, store, fileSystem.Rules(), earlier, host, outcome, journal, journalFile)) {
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
@@ -308,11 +339,12 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
     host.AppendLine(Format(texts::kUndoneFiles, outcome.counts.undone), true);
     host.AppendLine(Format(texts::kLeftFiles, outcome.counts.left + outcome.counts.failed), true);
 
-    // A file that could not go back (in use, say), or a directory that could
-    // not be reached, leaves the journal open: another undo tries again and
-    // finds the others under their old names.
+    // A file that could not go back (in use, say), a directory that could
+    // not be reached, or a record that does not parse leaves the journal
+    // open: another undo tries again and finds the others under their old
+    // names.
     if (outcome.end == UndoEnd::Completed && !request.simulate && outcome.counts.failed == 0 &&
-        !MarkJournalUndone(store, outcome.journal, journal, clock.Now(), outcome.counts)) {
+        outcome.counts.unparsed == 0 && !MarkJournalUndone(*journalFile, journal, clock.Now(), outcome.counts)) {
         Warn(host, Format(texts::kJournalNotMarked, outcome.journal.c_str()));
         outcome.end = UndoEnd::MarkFailed;
     }

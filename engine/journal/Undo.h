@@ -23,7 +23,7 @@ enum class UndoEnd {
     NothingToUndo,     // no run left, or the run was undone already or renamed nothing
     Declined,          // the question was answered No: nothing was done
     Unreadable,        // the journal could not be read, or is none
-    InUse,             // the journal named belongs to a run that still goes
+    InUse,             // the journal, named or the latest, belongs to a run that still goes or is being undone
     TopDirectoryGone,  // the run's top directory is gone or another one: nothing was done
 };
 
@@ -39,7 +39,9 @@ struct UndoOutcome {
 // only when NEW is still the file that was renamed and OLD is free. Every
 // record gets a line in the protocol; the journal is marked as undone. Every
 // file is reached through the directory object of its record's directory;
-// journals, also one named, are read and marked through the store. earlier
-// tells what journals before version 3 meant.
+// journals, also one named, are opened through the store and held locked
+// for the whole undo, and marked through the file read, so that a run that
+// still goes is never passed and a second undo of one journal is refused.
+// earlier tells what journals before version 3 meant.
 UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
                     const IEarlierJournals& earlier, IRunHost& host, IClock& clock);

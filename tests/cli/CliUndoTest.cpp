@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,68 @@ TEST_F(CliUndo, WritesTheJournalWhereToldOrNoneAndExitsAsARunDoes) {
     r = Run({"--undo=" + missing});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Das Journal \"" + missing + "\" konnte nicht gelesen werden.\nSCAN CANCELED!\n");
+    // It names the run's files, and so is the user's alone, as the store's are.
+    struct stat st;
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The latest journal held by a run still going, or by another undo: nothing
+// is undone, not even the run before it.
+TEST_F(CliUndo, AnUndoWhoseLatestJournalIsHeldUndoesNothingAndExits1) {
+    ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
+    const std::string earlier = store.PathOf("2026-12-18_09-05-07.000.journal");
+    ASSERT_EQ(Run({"-N", "Y", "-s1", "--journal=" + tree.Path("elsewhere.journal"), top}).status, 0);
+    const Names renamed{"Y00001.jpg", "Y00002.jpg", "notes.txt"};
+    ASSERT_EQ(tree.Names("top"), renamed);
+    for (const bool byRun : {true, false}) {
+        SCOPED_TRACE(byRun ? "a run" : "an undo");
+        std::string held = earlier;
+        std::unique_ptr<IJournalFile> holder;
+        bool inUse = false;
+        if (byRun) {
+            bool taken = false;
+            holder = store.Create("2026-12-18_10-00-00.000.journal", held, taken);
+            ASSERT_NE(holder, nullptr);
+            ASSERT_TRUE(holder->Write("KADRIX-JOURNAL\t3\n"));
+        } else {
+            holder = store.OpenToUndo(held, inUse);
+            ASSERT_NE(holder, nullptr);
+        }
+        const Result r = Run({"--undo"});
+        EXPECT_EQ(r.status, 1);
+        const std::string refusal = "Das Journal \"" + held + "\" gehört zu einem Lauf, der noch läuft, oder wird "
+                                  "gerade rückgängig gemacht. Es wurde nichts rückgängig gemacht.\n";
+        EXPECT_EQ(r.out, refusal);
+        EXPECT_EQ(r.err, refusal + "SCAN CANCELED!\n");
+        EXPECT_EQ(tree.Names("top"), renamed);
+        holder.reset();
+        if (byRun) {
+            ASSERT_TRUE(store.RemovePath(held));
+        }
+    }
+    EXPECT_EQ(tree.Read("state/" + Journals().back()).find("UNDONE"), std::string::npos);
+}
+
+// A record that does not parse is refused, leaves the journal open and makes
+// the undo exit 1; the others are undone.
+TEST_F(CliUndo, ARecordThatDoesNotParseIsRefusedAndExits1) {
+    ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
+    const std::string journal = store.PathOf(Journals().front());
+    std::string text = tree.Read("state/" + Journals().front());
+    const std::size_t end = text.find("END\t");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "RENAME\t1:2:3:4\tc.jpg\tX%0.jpg\n");
+    tree.File("state/" + Journals().front(), text);
+
+    Result r = Run({"--undo"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\t0003 - REFUSED:  X%0.jpg -> c.jpg (name does not parse)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nUNDONE FILES: 2\nLEFT FILES: 1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(tree.Names("top"), (Names{"a.jpg", "b.jpg", "notes.txt"}));
+    EXPECT_EQ(tree.Read("state/" + Journals().front()), text);
+    r = Run({"--undo=" + journal});
+    EXPECT_EQ(r.status, 1);
 }
 
 // How an undo ended, which a run on this machine cannot all be made to
@@ -188,6 +252,11 @@ TEST(CliExitStatus, SaysHowTheUndoEnded) {
         EXPECT_EQ(ExitStatusOfUndo(outcome, c.protocolIncomplete), c.status)
             << static_cast<int>(c.end) << " failed=" << c.failed << " protocolIncomplete=" << c.protocolIncomplete;
     }
+    // A record that did not parse is trouble as a file left is.
+    UndoOutcome unparsed;
+    unparsed.end = UndoEnd::Completed;
+    unparsed.counts.unparsed = 1;
+    EXPECT_EQ(ExitStatusOfUndo(unparsed, false), 1);
 }
 
 // The program itself finds the user's journal directory in its environment.

@@ -24,8 +24,10 @@ public:
     // Create fails for every name, as for a directory that cannot be made.
     bool refuseCreate = false;
     // Full paths of journals whose run is still going: opened to read, they
-    // say they are in use; they cannot be opened to write or append.
+    // say they are in use; they cannot be opened to write or to undo.
     std::set<std::string> running;
+    // Full paths of journals that an undo holds open, as it holds them locked.
+    const std::set<std::string>& Undoing() const { return m_undoing; }
 
     const std::set<std::string>& Files() const { return m_names; }
 
@@ -35,10 +37,13 @@ public:
     std::string PathOf(const std::string& name) const override { return m_base + name; }
     bool RemovePath(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToRead(const std::string& path) override;
-    std::unique_ptr<IJournalFile> OpenToAppend(const std::string& path) override;
     std::unique_ptr<IJournalFile> OpenToWrite(const std::string& path) override;
+    std::unique_ptr<IJournalFile> OpenToUndo(const std::string& path, bool& inUse) override;
 
 private:
+    class UndoFile;
+
     std::string m_base;  // the temporary directory and the prefix
     std::set<std::string> m_names;
+    std::set<std::string> m_undoing;
 };

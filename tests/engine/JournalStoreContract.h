@@ -70,17 +70,20 @@ TYPED_TEST_P(JournalStoreContract, MakesItsDirectoryAndEachFileInItOnce) {
 
 TYPED_TEST_P(JournalStoreContract, OpensOnlyARegularFileAndNeverWaits) {
     const std::unique_ptr<IJournalStore> store = this->MakeStore(this->Path("state"));
-    using Open = std::unique_ptr<IJournalFile> (IJournalStore::*)(const std::string&);
+    using Open = std::function<std::unique_ptr<IJournalFile>(IJournalStore&, const std::string&)>;
     const struct {
         const char* how;
         Open open;
     } opens[] = {{"read", &IJournalStore::OpenToRead},
-                 {"append", &IJournalStore::OpenToAppend},
-                 {"write", &IJournalStore::OpenToWrite}};
+                 {"write", &IJournalStore::OpenToWrite},
+                 {"undo", [](IJournalStore& s, const std::string& path) {
+                      bool inUse = false;
+                      return s.OpenToUndo(path, inUse);
+                  }}};
     const std::vector<std::string> refused = this->NoRegularFiles();
     for (const auto& o : opens) {
         for (const std::string& path : refused) {
-            const Opening opening = this->Try([&] { return ((*store).*o.open)(path) != nullptr; });
+            const Opening opening = this->Try([&] { return o.open(*store, path) != nullptr; });
             EXPECT_EQ(opening, Opening::Refused)
                 << o.how << " " << path << (opening == Opening::Waited ? ": waited" : ": opened");
         }
@@ -137,23 +140,25 @@ TYPED_TEST_P(JournalStoreContract, AWriterLocksItsJournalForAsLongAsItIsOpen) {
     EXPECT_TRUE(reader->InUse());
     EXPECT_TRUE(reader->InUse());  // asking took no lock of its own
     EXPECT_FALSE(running->InUse());
-    // No other writer comes in, and the journal stays as it is.
+    // No other writer comes in, nor an undo, and the journal stays as it is.
     EXPECT_EQ(store->OpenToWrite(path), nullptr);
-    EXPECT_EQ(store->OpenToAppend(path), nullptr);
+    bool inUse = false;
+    EXPECT_EQ(store->OpenToUndo(path, inUse), nullptr);
+    EXPECT_TRUE(inUse);
 
     ASSERT_TRUE(running->Close());
     EXPECT_EQ(this->ReadBytes(path), TypeParam::AsText(header));
     EXPECT_FALSE(reader->InUse());
     EXPECT_FALSE(this->LockedByAWriter(path));
-    // Appending and writing anew lock it too, and a reader's asking left no
+    // An undo and writing anew lock it too, and a reader's asking left no
     // lock behind.
-    for (const bool append : {true, false}) {
-        std::unique_ptr<IJournalFile> writer = append ? store->OpenToAppend(path) : store->OpenToWrite(path);
-        ASSERT_NE(writer, nullptr) << append;
-        EXPECT_TRUE(this->LockedByAWriter(path)) << append;
-        EXPECT_TRUE(reader->InUse()) << append;
+    for (const bool undo : {true, false}) {
+        std::unique_ptr<IJournalFile> writer = undo ? store->OpenToUndo(path, inUse) : store->OpenToWrite(path);
+        ASSERT_NE(writer, nullptr) << undo;
+        EXPECT_TRUE(this->LockedByAWriter(path)) << undo;
+        EXPECT_TRUE(reader->InUse()) << undo;
         writer.reset();
-        EXPECT_FALSE(reader->InUse()) << append;
+        EXPECT_FALSE(reader->InUse()) << undo;
     }
 
     // Closed, it is removed by its path, once.
@@ -161,6 +166,44 @@ TYPED_TEST_P(JournalStoreContract, AWriterLocksItsJournalForAsLongAsItIsOpen) {
     EXPECT_TRUE(store->RemovePath(path));
     EXPECT_TRUE(store->Names().empty());
     EXPECT_FALSE(store->RemovePath(path));
+}
+
+TYPED_TEST_P(JournalStoreContract, AnUndoReadsItsJournalAppendsToItAndHoldsItFromOthersUntilClosed) {
+    const std::unique_ptr<IJournalStore> store = this->MakeStore(this->Path("state"));
+    // A journal that is not there is not made.
+    const std::string missing = this->Path("missing.journal");
+    bool inUse = true;
+    EXPECT_EQ(store->OpenToUndo(missing, inUse), nullptr);
+    EXPECT_FALSE(inUse);
+    EXPECT_EQ(store->OpenToRead(missing), nullptr);
+
+    std::string path;
+    bool taken = false;
+    std::unique_ptr<IJournalFile> run = store->Create("a.journal", path, taken);
+    ASSERT_NE(run, nullptr);
+    const std::string journal = "KADRIX-JOURNAL\t3\nRENAME\t1:2:3:4\ta.jpg\tX00001.jpg\n";
+    ASSERT_TRUE(run->Write(journal));
+    // A run that still goes keeps it from every undo.
+    EXPECT_EQ(store->OpenToUndo(path, inUse), nullptr);
+    EXPECT_TRUE(inUse);
+    ASSERT_TRUE(run->Close());
+
+    std::unique_ptr<IJournalFile> undo = store->OpenToUndo(path, inUse);
+    ASSERT_NE(undo, nullptr);
+    std::string read(256, '\0');
+    const long long got = undo->Read(&read[0], read.size());
+    ASSERT_GE(got, 0);
+    read.resize(static_cast<std::size_t>(got));
+    EXPECT_EQ(read, TypeParam::AsText(journal));
+    // A second undo finds it held, as a run does.
+    EXPECT_TRUE(this->LockedByAWriter(path));
+    EXPECT_EQ(store->OpenToUndo(path, inUse), nullptr);
+    EXPECT_TRUE(inUse);
+    EXPECT_EQ(store->OpenToWrite(path), nullptr);
+    EXPECT_TRUE(undo->Write("UNDONE\n"));
+    ASSERT_TRUE(undo->Close());
+    EXPECT_FALSE(this->LockedByAWriter(path));
+    EXPECT_EQ(this->ReadBytes(path), TypeParam::AsText(journal + "UNDONE\n"));
 }
 
 TYPED_TEST_P(JournalStoreContract, AJournalWhoseRunStillGoesOutlivesTwentyLaterRuns) {
@@ -189,4 +232,5 @@ REGISTER_TYPED_TEST_SUITE_P(JournalStoreContract, MakesItsDirectoryAndEachFileIn
                             OpensOnlyARegularFileAndNeverWaits,
                             WritesAnewOnlyANewFileAnEmptyOneOrAJournalAndThenAsText,
                             AWriterLocksItsJournalForAsLongAsItIsOpen,
+                            AnUndoReadsItsJournalAppendsToItAndHoldsItFromOthersUntilClosed,
                             AJournalWhoseRunStillGoesOutlivesTwentyLaterRuns);

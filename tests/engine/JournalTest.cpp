@@ -332,9 +332,10 @@ TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
     EXPECT_TRUE(listed.IsKnown());
     EXPECT_EQ(contents.records[0].identity, listed);
 
-    // The journal writes what it is handed.
+    // The journal writes what it is handed (a journal without its top's
+    // identity would not be read).
     Journal journal(Files(), path);
-    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {}));
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {1, 2, 3, 4}));
     journal.Add("gone.jpg", "X00002.jpg", {});
     journal.Add("a.jpg", "X00003.jpg", {4, 5, 6});
     EXPECT_TRUE(journal.End({}, clock.time));

@@ -23,8 +23,9 @@ public:
         return file != nullptr ? std::make_unique<StdioJournalFile>(file, inUse) : nullptr;
     }
 
+    // At the end, where a stream both read and written must seek to first.
     bool Write(std::string_view text) override {
-        return m_file != nullptr && std::fwrite(text.data(), 1, text.size(), m_file) == text.size() &&
+        return m_file != nullptr && std::fseek(m_file, 0, SEEK_END) == 0 && std::fwrite(text.data(), 1, text.size(), m_file) == text.size() &&
                std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
     }
     long long Read(char* buffer, std::size_t size) override {

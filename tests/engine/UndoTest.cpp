@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "EngineFixture.h"
@@ -253,11 +254,12 @@ TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
     const Names texts = host.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "PATH: C:\\F"), texts.end());
 
-    // The mark stands on a line of its own; the cut record stays left out.
+    // The mark stands on a line of its own; the cut record never reads as whole.
     JournalContents contents;
     ASSERT_EQ(ReadJournal(store, path, fs.Rules(), asToday, contents), JournalReadResult::Read);
     EXPECT_TRUE(contents.undone);
-    EXPECT_EQ(contents.records.size(), 2u);
+    ASSERT_EQ(contents.records.size(), 3u);
+    EXPECT_EQ(contents.records[2].fault, RecordFault::Name);
 }
 
 TEST_F(UndoTest, TheLatestRunNotUndoneIsFoundPastOthersAndANamedJournalMustBeOne) {
@@ -321,6 +323,51 @@ TEST_F(UndoTest, AStopLeavesTheJournalOpenForAnotherUndo) {
     EXPECT_EQ(rest.counts.undone, 2);
     EXPECT_EQ(rest.counts.left, 1);
     EXPECT_EQ(fs.Names("C:\\F"), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+// A run still going holds its journal, and so does an undo: the undo of the
+// latest run stops there, never undoing the run before it, and a second undo
+// of one journal is refused while the first goes on.
+TEST_F(UndoTest, AnUndoNeverPassesARunThatStillGoesAndTwoUndosOfOneJournalTakeTurns) {
+    AddFiles("C:\\F", {"a.jpg", "b.jpg"});
+    clock.time = {2026, 12, 18, 9, 0, 0};
+    JournaledRun();
+    const std::string older = lastJournal;
+    clock.time = {2026, 12, 18, 10, 0, 0};
+    JournaledRun();
+    store.running.insert(lastJournal);
+    const auto renamed = Tree();
+
+    const std::string inUse = "Das Journal \"" + lastJournal + "\" gehört zu einem Lauf, der noch läuft, oder wird "
+                              "gerade rückgängig gemacht. Es wurde nichts rückgängig gemacht.";
+    UndoOutcome outcome = Undo();
+    EXPECT_EQ(outcome.end, UndoEnd::InUse);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, inUse);
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(host.Status(), "SCAN CANCELED!");
+    EXPECT_EQ(Tree(), renamed);
+    EXPECT_FALSE(Undone(older));
+
+    // The run has ended: while one undo asks, another of the same journal is refused.
+    store.running.clear();
+    host = ScriptedHost();
+    host.answers = {BoxAnswer::Yes};
+    ScriptedHost second;
+    UndoOutcome refused;
+    host.whileBoxOpen = [&] {
+        EXPECT_EQ(store.Undoing(), std::set<std::string>{lastJournal});
+        refused = UndoRun({}, store, fs, asToday, second, clock);
+    };
+    outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
+    EXPECT_EQ(refused.end, UndoEnd::InUse);
+    ASSERT_EQ(second.boxes.size(), 1u);
+    EXPECT_EQ(second.boxes[0].text, inUse);
+    EXPECT_EQ(refused.counts.undone + refused.counts.left + refused.counts.failed, 0);
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
+    EXPECT_EQ(outcome.counts.undone, 2);
+    EXPECT_TRUE(Undone(lastJournal));
+    EXPECT_TRUE(store.Undoing().empty());
 }
 
 }  // namespace
@@ -406,6 +453,66 @@ TEST_F(CraftedJournalTest, RecordsByFullPathsOutsideTheTopOrAcrossDirectoriesAre
                      "\t0001 - REFUSED:  C:\\OUT\\s.jpg -> C:\\OUT\\gone.jpg (not in the run's directory)"}));
     EXPECT_EQ(Everything(), before);
     EXPECT_EQ(outcome.counts.left, 2);
+}
+
+// A record the undo cannot read says nothing of what was renamed: it is
+// refused in its place, and the journal stays open.
+TEST_F(CraftedJournalTest, ARecordThatDoesNotParseIsRefusedWithItsReasonAndKeepsTheJournalOpen) {
+    Write("C:\\F", Id("C:\\F"),
+          {"RENAME\t" + Id("C:\\F\\X00002.jpg") + "\tb.jpg",                      // a field missing
+           "RENAME\t" + Id("C:\\F\\X00002.jpg") + "\tb.jpg\tX00002.jpg\textra",   // one too many
+           "RENAME\t2:x:0:0\tb.jpg\tX00002.jpg",                                    // no identity
+           "RENAME\t" + Id("C:\\F\\X00003.jpg") + "\tc%2.jpg\tX00003.jpg",         // a cut escape
+           "RENAME\t" + Id("C:\\F\\X00003.jpg") + "\tc.jpg\tX%GG003.jpg",          // no hex digits
+           "RENAME\t" + Id("C:\\F\\X00001.jpg") + "\tz.jpg\tX00001.jpg"});
+    const auto before = Everything();
+    UndoOutcome outcome = Undo();
+    EXPECT_EQ(ResultLines(), (Names{"\t0006 - UNDONE:  X00001.jpg -> z.jpg",
+                                    "\t0005 - REFUSED:  X%GG003.jpg -> c.jpg (name does not parse)",
+                                    "\t0004 - REFUSED:  X00003.jpg -> c%2.jpg (name does not parse)",
+                                    "\t0003 - REFUSED:  X00002.jpg -> b.jpg (identity does not parse)",
+                                    "\t0002 - REFUSED:  X00002.jpg -> b.jpg (record does not parse)",
+                                    "\t0001 - REFUSED:   -> b.jpg (record does not parse)"}));
+    EXPECT_EQ(host.Texts().back(), "LEFT FILES: 5");
+    EXPECT_TRUE(host.errorReasons.empty());
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(outcome.counts.left, 5);
+    EXPECT_EQ(outcome.counts.unparsed, 5);
+    EXPECT_FALSE(Undone(lastJournal));
+    auto after = before;
+    after.erase("C:\\F\\X00001.jpg");
+    after["C:\\F\\z.jpg"] = before.at("C:\\F\\X00001.jpg");
+    EXPECT_EQ(Everything(), after);
+
+    // Undone again, it stays open all the same.
+    outcome = Undo();
+    EXPECT_EQ(outcome.counts.unparsed, 5);
+    EXPECT_EQ(outcome.counts.left, 6);
+    EXPECT_FALSE(Undone(lastJournal));
+}
+
+// A journal of today's version names its top by identity: without one it
+// cannot say where it renamed, and nothing of it is followed.
+TEST_F(CraftedJournalTest, AJournalOfVersion3WithoutAKnownTopIsRefusedWhole) {
+    const auto before = Everything();
+    const std::string name = "2026-12-18_09-05-07.journal";
+    const std::string path = store.PathOf(name);
+    const std::string tops[] = {"", "TOP\t0:0:0:0\n", "TOP\tC:\\F\n", "TOP\t1:2\n"};  // none, unknown, garbled
+    for (const std::string& top : tops) {
+        SCOPED_TRACE(top);
+        store.AddFile(name);
+        std::ofstream(path) << "KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\n"
+                            << top << "RENAME\t" << Id("C:\\F\\X00001.jpg") << "\tz.jpg\tX00001.jpg\n";
+        UndoOutcome outcome = Undo({path});
+        EXPECT_EQ(outcome.end, UndoEnd::Unreadable);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, "Das Journal \"" + path + "\" konnte nicht gelesen werden.");
+        outcome = Undo();
+        EXPECT_EQ(outcome.end, UndoEnd::NothingToUndo);
+        EXPECT_EQ(Everything(), before);
+        store.Remove(name);
+    }
 }
 
 TEST_F(CraftedJournalTest, ATopDirectoryThatIsGoneOrAnotherOneNowIsNoPlaceToUndo) {

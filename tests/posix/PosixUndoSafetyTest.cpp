@@ -152,3 +152,44 @@ TEST_F(PosixUndoSafety, ATreeDeeperThanAPathCanBeNamedIsUndoneInFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// The journal is swapped for a link, or deleted, while the undo asks: the
+// mark goes to the journal the undo read, never to what its path names now,
+// and no file is made there.
+TEST_F(PosixUndoSafety, TheMarkGoesToTheJournalReadNeverToWhatItsPathNamesNow) {
+    for (const bool asLink : {true, false}) {
+        SCOPED_TRACE(asLink ? "swapped for a link" : "deleted");
+        tree.File("T/a.jpg", "a");
+        ASSERT_EQ(Run().totals.renamedFiles, 1);
+        tree.File("OUT/target", "target");
+        const std::string away = tree.Path("away.journal");
+        host = ScriptedHost();
+        host.answers = {BoxAnswer::Yes};
+        host.whileBoxOpen = [&] {
+            if (asLink) {
+                ASSERT_EQ(rename(journal.c_str(), away.c_str()), 0);
+                ASSERT_EQ(symlink(tree.Path("OUT/target").c_str(), journal.c_str()), 0);
+            } else {
+                ASSERT_EQ(unlink(journal.c_str()), 0);
+            }
+        };
+        const UndoOutcome outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
+        EXPECT_EQ(outcome.end, UndoEnd::Completed);
+        EXPECT_EQ(outcome.counts.undone, 1);
+        EXPECT_EQ(tree.Read("OUT/target"), "target");
+        struct stat st;
+        if (asLink) {
+            ASSERT_EQ(lstat(journal.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_NE(tree.Read("away.journal").find("\nUNDONE\t"), std::string::npos);
+            ASSERT_EQ(unlink(journal.c_str()), 0);
+            ASSERT_EQ(unlink(away.c_str()), 0);
+        } else {
+            EXPECT_NE(lstat(journal.c_str(), &st), 0);
+        }
+    }
+}
+
+}  // namespace
