@@ -133,7 +133,14 @@ public:
 
     std::string_view TopPathWithSeparator() const override { return {}; }
 
-    bool List(const std::function<void(const DirEntry&)>& sink) override { return m_listing.Read(m_fd, sink); }
+    bool List(const std::function<void(const DirEntry&)>& sink) override {
+        m_listed = m_listing.Read(m_fd, sink, m_listedSelf);
+        return m_listed;
+    }
+
+    // Compared as listed on both sides: an exchanged directory, and a file
+    // system mounted on the listed one, has another identity.
+    bool IsListedAs(const FileIdentity& listed) const override { return m_listed && listed == m_listedSelf; }
 
     // Null too where the process has no descriptor left for it (EMFILE).
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
@@ -198,6 +205,8 @@ private:
     int m_fd;
     PosixFileSystem::Listing& m_listing;
     bool m_noAtime = true;  // until a file refuses it
+    bool m_listed = false;  // its last listing succeeded
+    FileIdentity m_listedSelf;  // as that listing gave it
 };
 
 // The top directory of a run, the only one that knows its full path.
@@ -255,17 +264,21 @@ std::unique_ptr<ILogFile> PosixFileSystem::OpenLog(const std::string& path) {
     return std::make_unique<PosixLogFile>(log, IdentityOf(st.st_dev, st.st_ino));
 }
 
-bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink) {
-    struct stat self;
-    if (fstat(directoryFd, &self) != 0 || !ReadEntries(directoryFd)) return false;
+bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink,
+                                    FileIdentity& self) {
+    struct stat st;
+    if (fstat(directoryFd, &st) != 0 || !ReadEntries(directoryFd)) return false;
     SortEntries();
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    self = {device, static_cast<std::uint64_t>(st.st_ino), 0, 0};
     DirEntry entry;
     for (const Entry& e : m_entries) {
         entry.name = std::string_view(m_names.data() + e.offset, e.length);
         entry.isDirectory = e.kind == Kind::Directory || e.kind == Kind::LinkToDirectory;
         entry.isLink = e.kind == Kind::LinkToDirectory || e.kind == Kind::Link;
         entry.isDots = IsDots(entry.name.data(), e.length);
-        entry.identity = {static_cast<std::uint64_t>(self.st_dev), e.inode, 0};
+        entry.identity = {device, e.inode, 0, 0};
+        if (entry.name == ".") self = entry.identity;
         sink(entry);
     }
     return true;
