@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "Ascii.h"
+#include "PosixListedIdentity.h"
 #include "PosixLogFile.h"
 
 namespace {
@@ -45,10 +46,6 @@ std::uint64_t BigEndianWord(const char* bytes, std::size_t length) {
 
 bool IsDots(const char* name, std::size_t length) {
     return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
-}
-
-FileIdentity IdentityOf(dev_t device, ino_t inode) {
-    return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode), 0};
 }
 
 std::uint64_t Nanoseconds(const statx_timestamp& t) {
@@ -256,12 +253,13 @@ std::unique_ptr<ILogFile> PosixFileSystem::OpenLog(const std::string& path) {
         close(fd);
         return nullptr;
     }
+    const FileIdentity identity = ListedIdentityOf(path, fd);
     std::FILE* log = fdopen(fd, "a");
     if (log == nullptr) {
         close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixLogFile>(log, IdentityOf(st.st_dev, st.st_ino));
+    return std::make_unique<PosixLogFile>(log, identity);
 }
 
 bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink,
