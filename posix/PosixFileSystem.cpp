@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,18 +54,20 @@ std::uint64_t Nanoseconds(const statx_timestamp& t) {
     return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec;
 }
 
-// Device and inode, and the birth time where the file system keeps one; a
-// file made later under a freed inode has a later birth. Without one, size
-// and last-write time stand in (withContent), so that only the same content
-// passes. Device and inode come from this one call in the run and the undo:
-// an overlay may give its directories another device than their files.
-bool IdentifyAt(int directoryFd, const char* name, int flags, bool withContent, FileIdentity& identity) {
+// Device and inode, and the birth time where the file system keeps one
+// across a rename (birthKept); a file made later under a freed inode has a
+// later birth. Without one, size and last-write time stand in (withContent),
+// so that only the same content passes. Device and inode come from this one
+// call in the run and the undo: an overlay may give its directories another
+// device than their files.
+bool IdentifyAt(int directoryFd, const char* name, int flags, bool birthKept, bool withContent,
+                FileIdentity& identity) {
     struct statx st;
     if (statx(directoryFd, name, flags, STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &st) != 0) return false;
     identity = {};
     identity.first = makedev(st.stx_dev_major, st.stx_dev_minor);
     identity.second = st.stx_ino;
-    if ((st.stx_mask & STATX_BTIME) != 0) {
+    if (birthKept && (st.stx_mask & STATX_BTIME) != 0) {
         identity.third = Nanoseconds(st.stx_btime);
     } else if (withContent) {
         identity.third = Nanoseconds(st.stx_mtime);
@@ -150,7 +154,7 @@ public:
     bool Fits(std::string_view name) const override { return name.size() <= NAME_MAX; }
 
     bool Identify(const char* name, FileIdentity& identity) override {
-        return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, true, identity);
+        return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, BirthKept(), true, identity);
     }
 
     // O_NONBLOCK: a FIFO opens without waiting for a writer, and is then
@@ -189,7 +193,7 @@ public:
     FileIdentity Identity() override {
         // A directory's last write changes with every rename in it: only its birth counts.
         FileIdentity identity;
-        return IdentifyAt(m_fd, "", AT_EMPTY_PATH, false, identity) ? identity : FileIdentity();
+        return IdentifyAt(m_fd, "", AT_EMPTY_PATH, BirthKept(), false, identity) ? identity : FileIdentity();
     }
 
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
@@ -199,8 +203,20 @@ public:
     }
 
 private:
+    // Not on an overlay: it copies a file of a lower layer up at its first
+    // change, a rename too, and the copy is born anew; device, inode and
+    // last write stay. Asked once.
+    bool BirthKept() {
+        if (m_birthKept < 0) {
+            struct statfs fs;
+            m_birthKept = fstatfs(m_fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC ? 0 : 1;
+        }
+        return m_birthKept != 0;
+    }
+
     int m_fd;
     PosixFileSystem::Listing& m_listing;
+    int m_birthKept = -1;  // unknown until asked
     bool m_noAtime = true;  // until a file refuses it
     bool m_listed = false;  // its last listing succeeded
     FileIdentity m_listedSelf;  // as that listing gave it

@@ -12,7 +12,7 @@
 #include "TempTree.h"
 #include "Utf8Length.h"
 
-// Runs where the system's identities of one file disagree: on an
+// Runs and undos where the system's identities of one file disagree: on an
 // overlay whose lower layer lies on another file system (directories report
 // the overlay's device and inode, files their layer's, a copied-up file its
 // lower inode) and through bind mounts. Mounting needs the right to; where it
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalAndEntersEveryDirectory) {
+TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalEntersEveryDirectoryAndIsUndone) {
     // Directories of the lower layer only, of the upper only and of both;
     // the log lies in the lower layer and is copied up when it is opened.
     for (const char* directory : {"lower/top", "lower/top/low", "lower/top/both", "upper/top", "upper/top/both",
@@ -81,7 +81,7 @@ TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalAndEntersEveryDirectory) {
     const std::string top = tree.Path("merged/top");
     const std::string journal = top + "/yy.jpg";
 
-    const Result r = Run({"-r", "-N", "x", "--log=" + top + "/zz.jpg", "--journal=" + journal, top});
+    Result r = Run({"-r", "-N", "x", "--log=" + top + "/zz.jpg", "--journal=" + journal, top});
 
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("'zz.jpg' to 'x00002.jpg' in '" + top + "': The run's own log file\n"), std::string::npos)
@@ -93,6 +93,15 @@ TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalAndEntersEveryDirectory) {
     EXPECT_EQ(tree.Names("merged/top/both"), (std::vector<std::string>{"x00000.jpg", "x00001.jpg"}));
     EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"x00000.jpg"});
     EXPECT_EQ(r.err.find("Directory gone or replaced"), std::string::npos) << r.err;
+
+    r = Run({"--undo=" + journal});
+
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(tree.Names("merged/top"), (std::vector<std::string>{"a.jpg", "both", "low", "up", "yy.jpg", "zz.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top/low"), std::vector<std::string>{"b.jpg"});
+    EXPECT_EQ(tree.Names("merged/top/both"), (std::vector<std::string>{"c.jpg", "d.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"e.jpg"});
+    EXPECT_EQ(tree.Read("merged/top/both/c.jpg"), "lower/top/both/c.jpg");
 }
 
 // The top reached by its own path, its log and journal through a bind mount of it.
