@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/mount.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Cli.h"
 #include "InProcessRun.h"
-#include "PosixFileSystem.h"
+#include "InterferedFileSystem.h"
 #include "PosixJournalStore.h"
 #include "TempTree.h"
 #include "Utf8Length.h"
@@ -42,7 +46,7 @@ protected:
     }
 
     TempTree tree;
-    PosixFileSystem fs;
+    InterferedFileSystem fs;
     const EarlierJournalsAsToday asToday;
     FixedClock clock;
     PosixJournalStore journals{tree.Path("journals")};
@@ -102,6 +106,32 @@ TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalEntersEveryDirectoryAndIsUndone) {
     EXPECT_EQ(tree.Names("merged/top/both"), (std::vector<std::string>{"c.jpg", "d.jpg"}));
     EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"e.jpg"});
     EXPECT_EQ(tree.Read("merged/top/both/c.jpg"), "lower/top/both/c.jpg");
+}
+
+// Where a directory's d_ino and st_ino differ, an exchanged one is still told.
+// Without redirect_dir an overlay renames only directories of its upper layer.
+TEST_F(Overlay, ASubdirectoryExchangedAfterTheListingIsNotEntered) {
+    for (const char* directory : {"lower/top", "lower/top/low", "upper/top", "upper/top/up", "upper/outside"}) {
+        tree.Directory(directory);
+    }
+    for (const char* file : {"lower/top/low/b.jpg", "upper/top/up/e.jpg", "upper/outside/c.jpg"}) tree.File(file, file);
+    MountOverlay();
+    if (IsSkipped()) return;
+    const std::string top = tree.Path("merged/top");
+    fs.beforeOpenSubdirectory = [&](const std::string& path) {
+        if (path != top + "/up") return;
+        ASSERT_EQ(renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, tree.Path("merged/outside").c_str(), RENAME_EXCHANGE), 0)
+            << std::strerror(errno);
+    };
+
+    const Result r = Run({"-r", "-N", "x", top});
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"c.jpg"});
+    EXPECT_EQ(tree.Names("merged/outside"), std::vector<std::string>{"e.jpg"});
+    EXPECT_EQ(tree.Names("merged/top/low"), std::vector<std::string>{"x00000.jpg"});
+    EXPECT_EQ(r.err, "kadrix-cli: could not rename 'c.jpg' to 'x00000.jpg' in '" + top +
+                         "/up': Directory gone or replaced\nSCAN COMPLETED!\n");
 }
 
 // The top reached by its own path, its log and journal through a bind mount of it.
