@@ -171,7 +171,8 @@ bool ScanOpenedDirectory(const ScanEnvironment& env, IDirectory* directory, cons
                          long long& counter, const std::string& namePrefix, bool recurse, Protocol& protocol,
                          ScanTotals& totals) {
     TreeWalk walk(env, protocol, totals, counter);
-    std::optional<std::vector<Subdirectory>> subdirectories = walk.ScanOne(directory, nullptr, path, 0, {}, namePrefix, recurse);
+    std::optional<std::vector<Subdirectory>> subdirectories =
+        walk.ScanOne(directory, nullptr, path, 0, {}, namePrefix, recurse);
     if (!subdirectories) return false;
     if (recurse && !subdirectories->empty()) walk.BelowTop(*directory, std::move(*subdirectories));
     return true;

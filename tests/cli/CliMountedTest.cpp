@@ -92,7 +92,8 @@ TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalEntersEveryDirectoryAndIsUndone) {
         << r.err;
     EXPECT_NE(r.err.find("'yy.jpg' to 'x00001.jpg' in '" + top + "': The run's own journal\n"), std::string::npos)
         << r.err;
-    EXPECT_EQ(tree.Names("merged/top"), (std::vector<std::string>{"both", "low", "up", "x00000.jpg", "yy.jpg", "zz.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top"),
+              (std::vector<std::string>{"both", "low", "up", "x00000.jpg", "yy.jpg", "zz.jpg"}));
     EXPECT_EQ(tree.Names("merged/top/low"), std::vector<std::string>{"x00000.jpg"});
     EXPECT_EQ(tree.Names("merged/top/both"), (std::vector<std::string>{"x00000.jpg", "x00001.jpg"}));
     EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"x00000.jpg"});
