@@ -31,7 +31,7 @@ bool DirectoryScan::List() {
         SplitName(entry.name, baseName, extension);
         if (IsReservedBaseName(baseName)) return;
         if (entry.isDirectory) {
-            m_subdirectories.push_back({std::string(entry.name), entry.isLink});
+            m_subdirectories.push_back({std::string(entry.name), entry.isLink, entry.identity});
         } else if (PassesFilter(extension, m_env.upperFilter)) {
             const bool escaped = ForDisplay(entry.name, rules, m_shownName).data() != entry.name.data();
             m_list.files.push_back({static_cast<std::uint32_t>(m_list.names.size()),
@@ -79,6 +79,14 @@ int DirectoryScan::RenumberFiles(long long& counter, ScanTotals& totals) {
         next = CarryOutBatch(counter, totals);
     }
     return m_renamed;
+}
+
+void DirectoryScan::RefuseFiles(long long& counter, ScanTotals& totals, const char* reason) {
+    for (std::size_t file = 0; file < m_list.files.size(); ++file) {
+        Error(m_list.InHand(file), counter++, reason, totals);
+        ++totals.filesHandled;
+    }
+    m_env.host.ShowProgress({totals.filesHandled, m_path});
 }
 
 std::size_t DirectoryScan::CarryOutBatch(long long& counter, ScanTotals& totals) {

@@ -19,6 +19,7 @@
 struct Subdirectory {
     std::string name;
     bool isLink;
+    FileIdentity identity;  // its entry's, to check the directory opened against
 };
 
 // One directory of a run: listed, confirmed, ordered, its files numbered.
@@ -35,6 +36,9 @@ public:
     // Numbers the files in the list's order; counter is the run's, and moves
     // on with each file handled. Returns the files renamed.
     int RenumberFiles(long long& counter, ScanTotals& totals);
+    // Gives every file its ERROR line with this reason and renames none,
+    // moving the counter on as a failed rename does.
+    void RefuseFiles(long long& counter, ScanTotals& totals, const char* reason);
 
     std::size_t FileCount() const { return m_list.files.size(); }
     std::vector<Subdirectory> TakeSubdirectories() { return std::move(m_subdirectories); }

@@ -63,6 +63,14 @@ public:
     // become a link, or cannot be opened.
     virtual std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) = 0;
 
+    // Once listed: whether this is the directory its parent's listing gave
+    // with this identity, not one exchanged into its place since. A platform
+    // whose OpenSubdirectory opens only the listed directory keeps the default.
+    virtual bool IsListedAs(const FileIdentity& listed) const {
+        (void)listed;
+        return true;
+    }
+
     // Whether this name can stand in this directory, counted in the
     // platform's own units and against its own limits.
     virtual bool Fits(std::string_view name) const = 0;

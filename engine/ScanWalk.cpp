@@ -36,9 +36,13 @@ public:
     // (empty for the top), with the walk's path naming it: listed, confirmed
     // and its files numbered. Its subdirectories, links among them, when its
     // files were handled; none when it could not be listed or the user said No.
-    std::optional<std::vector<Subdirectory>> ScanOne(IDirectory* directory, const std::string& path,
-                                                     std::size_t depth, std::string_view name,
-                                                     const std::string& namePrefix, bool recurse);
+    // listed: a subdirectory's identity in its parent's listing (null for the
+    // top); a directory opened in its place is not the tree's: its files get
+    // their ERROR lines, and nothing in it is renamed or entered.
+    std::optional<std::vector<Subdirectory>> ScanOne(IDirectory* directory, const FileIdentity* listed,
+                                                     const std::string& path, std::size_t depth,
+                                                     std::string_view name, const std::string& namePrefix,
+                                                     bool recurse);
 
     // Everything below the top, depth first and each directory's
     // subdirectories in their listing order, as a recursion would go, but on
@@ -65,9 +69,10 @@ private:
     long long& m_counter;
 };
 
-std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory, const std::string& path,
-                                                           std::size_t depth, std::string_view name,
-                                                           const std::string& namePrefix, bool recurse) {
+std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory, const FileIdentity* listed,
+                                                           const std::string& path, std::size_t depth,
+                                                           std::string_view name, const std::string& namePrefix,
+                                                           bool recurse) {
     std::unique_ptr<DirectoryScan> scan;
     if (directory != nullptr) {
         scan = std::make_unique<DirectoryScan>(m_env, *directory, path, namePrefix, m_protocol);
@@ -77,6 +82,14 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
         Warn(m_env.host, Format(texts::kPathNotFound, Displayed(path, m_env.fileSystem.Rules()).c_str()));
         ++m_totals.unlistedDirectories;
         return std::nullopt;
+    }
+    if (listed != nullptr && !directory->IsListedAs(*listed)) {
+        // Exchanged or replaced since its parent was listed: no question, for
+        // nothing in it will be touched.
+        scan->AppendHeader(m_counter);
+        scan->RefuseFiles(m_counter, m_totals, texts::kReasonDirectoryGone);
+        m_totals.renamableFiles += static_cast<int>(scan->FileCount());
+        return std::vector<Subdirectory>();
     }
     if (!scan->Confirm(recurse)) {
         // A stop asked for during the question ends the run here.
@@ -137,13 +150,14 @@ void TreeWalk::BelowTop(IDirectory& top, std::vector<Subdirectory> subdirectorie
         path += subdirectory.name;
         const std::string namePrefix = NamePrefixOf(path, nameBegins);
         if (m_env.settings.m_bInitEachDirectory) m_counter = m_env.settings.m_nStart;
-        // Opened only now, through its parent: what is entered is what stands there now.
+        // Opened only now, through its parent, and entered only as the one listed.
+        const FileIdentity listed = subdirectory.identity;
         std::unique_ptr<IDirectory> opened = level.directory->OpenSubdirectory(subdirectory.name);
         const std::size_t depth = level.depth + 1;
         if (level.next == level.subdirectories.size()) levels.pop_back();  // level and subdirectory go
 
-        std::optional<std::vector<Subdirectory>> below =
-            ScanOne(opened.get(), path, depth, std::string_view(path).substr(nameBegins), namePrefix, true);
+        std::optional<std::vector<Subdirectory>> below = ScanOne(
+            opened.get(), &listed, path, depth, std::string_view(path).substr(nameBegins), namePrefix, true);
         if (below && !below->empty()) {
             IDirectory* directory = opened.get();
             levels.push_back({std::move(opened), directory, std::move(*below), 0, depth, path.size()});
@@ -157,7 +171,8 @@ bool ScanOpenedDirectory(const ScanEnvironment& env, IDirectory* directory, cons
                          long long& counter, const std::string& namePrefix, bool recurse, Protocol& protocol,
                          ScanTotals& totals) {
     TreeWalk walk(env, protocol, totals, counter);
-    std::optional<std::vector<Subdirectory>> subdirectories = walk.ScanOne(directory, path, 0, {}, namePrefix, recurse);
+    std::optional<std::vector<Subdirectory>> subdirectories =
+        walk.ScanOne(directory, nullptr, path, 0, {}, namePrefix, recurse);
     if (!subdirectories) return false;
     if (recurse && !subdirectories->empty()) walk.BelowTop(*directory, std::move(*subdirectories));
     return true;

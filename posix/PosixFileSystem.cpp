@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "Ascii.h"
+#include "PosixListedIdentity.h"
 #include "PosixLogFile.h"
 
 namespace {
@@ -47,26 +50,24 @@ bool IsDots(const char* name, std::size_t length) {
     return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
-FileIdentity IdentityOf(dev_t device, ino_t inode) {
-    return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode), 0};
-}
-
 std::uint64_t Nanoseconds(const statx_timestamp& t) {
     return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec;
 }
 
-// Device and inode, and the birth time where the file system keeps one; a
-// file made later under a freed inode has a later birth. Without one, size
-// and last-write time stand in (withContent), so that only the same content
-// passes. Device and inode come from this one call in the run and the undo:
-// an overlay may give its directories another device than their files.
-bool IdentifyAt(int directoryFd, const char* name, int flags, bool withContent, FileIdentity& identity) {
+// Device and inode, and the birth time where the file system keeps one
+// across a rename (birthKept); a file made later under a freed inode has a
+// later birth. Without one, size and last-write time stand in (withContent),
+// so that only the same content passes. Device and inode come from this one
+// call in the run and the undo: an overlay may give its directories another
+// device than their files.
+bool IdentifyAt(int directoryFd, const char* name, int flags, bool birthKept, bool withContent,
+                FileIdentity& identity) {
     struct statx st;
     if (statx(directoryFd, name, flags, STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &st) != 0) return false;
     identity = {};
     identity.first = makedev(st.stx_dev_major, st.stx_dev_minor);
     identity.second = st.stx_ino;
-    if ((st.stx_mask & STATX_BTIME) != 0) {
+    if (birthKept && (st.stx_mask & STATX_BTIME) != 0) {
         identity.third = Nanoseconds(st.stx_btime);
     } else if (withContent) {
         identity.third = Nanoseconds(st.stx_mtime);
@@ -133,7 +134,14 @@ public:
 
     std::string_view TopPathWithSeparator() const override { return {}; }
 
-    bool List(const std::function<void(const DirEntry&)>& sink) override { return m_listing.Read(m_fd, sink); }
+    bool List(const std::function<void(const DirEntry&)>& sink) override {
+        m_listed = m_listing.Read(m_fd, sink, m_listedSelf);
+        return m_listed;
+    }
+
+    // Compared as listed on both sides: an exchanged directory, and a file
+    // system mounted on the listed one, has another identity.
+    bool IsListedAs(const FileIdentity& listed) const override { return m_listed && listed == m_listedSelf; }
 
     // Null too where the process has no descriptor left for it (EMFILE).
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
@@ -146,7 +154,7 @@ public:
     bool Fits(std::string_view name) const override { return name.size() <= NAME_MAX; }
 
     bool Identify(const char* name, FileIdentity& identity) override {
-        return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, true, identity);
+        return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, BirthKept(), true, identity);
     }
 
     // O_NONBLOCK: a FIFO opens without waiting for a writer, and is then
@@ -185,7 +193,7 @@ public:
     FileIdentity Identity() override {
         // A directory's last write changes with every rename in it: only its birth counts.
         FileIdentity identity;
-        return IdentifyAt(m_fd, "", AT_EMPTY_PATH, false, identity) ? identity : FileIdentity();
+        return IdentifyAt(m_fd, "", AT_EMPTY_PATH, BirthKept(), false, identity) ? identity : FileIdentity();
     }
 
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
@@ -195,9 +203,23 @@ public:
     }
 
 private:
+    // Not on an overlay: it copies a file of a lower layer up at its first
+    // change, a rename too, and the copy is born anew; device, inode and
+    // last write stay. Asked once.
+    bool BirthKept() {
+        if (m_birthKept < 0) {
+            struct statfs fs;
+            m_birthKept = fstatfs(m_fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC ? 0 : 1;
+        }
+        return m_birthKept != 0;
+    }
+
     int m_fd;
     PosixFileSystem::Listing& m_listing;
+    int m_birthKept = -1;  // unknown until asked
     bool m_noAtime = true;  // until a file refuses it
+    bool m_listed = false;  // its last listing succeeded
+    FileIdentity m_listedSelf;  // as that listing gave it
 };
 
 // The top directory of a run, the only one that knows its full path.
@@ -247,25 +269,30 @@ std::unique_ptr<ILogFile> PosixFileSystem::OpenLog(const std::string& path) {
         close(fd);
         return nullptr;
     }
+    const FileIdentity identity = ListedIdentityOf(path, fd);
     std::FILE* log = fdopen(fd, "a");
     if (log == nullptr) {
         close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixLogFile>(log, IdentityOf(st.st_dev, st.st_ino));
+    return std::make_unique<PosixLogFile>(log, identity);
 }
 
-bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink) {
-    struct stat self;
-    if (fstat(directoryFd, &self) != 0 || !ReadEntries(directoryFd)) return false;
+bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink,
+                                    FileIdentity& self) {
+    struct stat st;
+    if (fstat(directoryFd, &st) != 0 || !ReadEntries(directoryFd)) return false;
     SortEntries();
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    self = {device, static_cast<std::uint64_t>(st.st_ino), 0, 0};
     DirEntry entry;
     for (const Entry& e : m_entries) {
         entry.name = std::string_view(m_names.data() + e.offset, e.length);
         entry.isDirectory = e.kind == Kind::Directory || e.kind == Kind::LinkToDirectory;
         entry.isLink = e.kind == Kind::LinkToDirectory || e.kind == Kind::Link;
         entry.isDots = IsDots(entry.name.data(), e.length);
-        entry.identity = {static_cast<std::uint64_t>(self.st_dev), e.inode, 0};
+        entry.identity = {device, e.inode, 0, 0};
+        if (entry.name == ".") self = entry.identity;
         sink(entry);
     }
     return true;

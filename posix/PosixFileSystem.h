@@ -28,7 +28,12 @@ public:
     // The reading and sorting of one listing; its buffers serve every directory.
     class Listing {
     public:
-        bool Read(int directoryFd, const std::function<void(const DirEntry&)>& sink);
+        // self: the directory's own identity as its parent's listing gives
+        // it, the inode of its "." entry (the opened directory's inode where
+        // the file system lists no "."), so that both come from one source:
+        // on an overlay across file systems a directory's entry and its "."
+        // give the inode of its layer, its st_ino the overlay's own.
+        bool Read(int directoryFd, const std::function<void(const DirEntry&)>& sink, FileIdentity& self);
 
     private:
         enum class Kind : std::uint8_t { File, Directory, LinkToDirectory, Link };

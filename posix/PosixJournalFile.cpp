@@ -1,5 +1,7 @@
 #include "PosixJournalFile.h"
 
+#include "PosixListedIdentity.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,7 +22,7 @@ std::unique_ptr<PosixJournalFile> PosixJournalFile::Open(const std::string& path
     const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (fd < 0) return nullptr;
     const bool writer = (flags & O_ACCMODE) != O_RDONLY;
-    auto file = std::make_unique<PosixJournalFile>(fd, writer);  // closes fd on every way out
+    auto file = std::make_unique<PosixJournalFile>(fd, writer, path);  // closes fd on every way out
     if (fstat(fd, &st) != 0) return nullptr;
     if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -74,10 +76,7 @@ bool PosixJournalFile::InUse() {
 }
 
 bool PosixJournalFile::Identify(FileIdentity& identity) {
-    struct stat st;
-    if (m_fd < 0 || fstat(m_fd, &st) != 0) return false;
-    identity = FileIdentity();
-    identity.first = static_cast<std::uint64_t>(st.st_dev);
-    identity.second = static_cast<std::uint64_t>(st.st_ino);
-    return true;
+    if (m_fd < 0) return false;
+    identity = ListedIdentityOf(m_path, m_fd);
+    return identity.IsKnown();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "JournalReplacing.h"
 
@@ -10,7 +11,8 @@
 // exclusive flock(2) lock until it is closed.
 class PosixJournalFile : public IReplaceableJournalFile {
 public:
-    explicit PosixJournalFile(int fd, bool writer) : m_fd(fd), m_writer(writer) {}
+    // path: the one it was opened by, to tell its identity.
+    PosixJournalFile(int fd, bool writer, std::string path) : m_fd(fd), m_writer(writer), m_path(std::move(path)) {}
     ~PosixJournalFile() override { Close(); }
     PosixJournalFile(const PosixJournalFile&) = delete;
     PosixJournalFile& operator=(const PosixJournalFile&) = delete;
@@ -28,9 +30,11 @@ public:
     long long Read(char* buffer, std::size_t size) override;
     bool Close() override;
     bool InUse() override;
+    // As a listing of its directory gives it (see ListedIdentityOf).
     bool Identify(FileIdentity& identity) override;
 
 private:
     int m_fd;
     bool m_writer;  // holds the lock
+    std::string m_path;
 };

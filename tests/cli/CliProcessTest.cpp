@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "ProgramRun.h"
 #include "TempTree.h"
 
 namespace {
@@ -50,6 +54,53 @@ TEST(CliProgram, RunsWithItsStreamsAndTheClockAndExitsWithTheStatus) {
 
     EXPECT_EQ(RunProgram("--version", tree), 0);
     EXPECT_EQ(tree.Read("out"), "kadrix-cli 1.0.0.1\n");
+}
+
+// Held at its question for the top, a run sees a subdirectory exchanged with
+// one outside its tree: the outside one's files stay as they are.
+TEST(CliProgram, ASubdirectoryExchangedWhileTheRunAsksIsNotEntered) {
+    TempTree tree;
+    tree.Directory("top");
+    tree.File("top/a.jpg");
+    tree.Directory("top/sub");
+    tree.File("top/sub/b.jpg");
+    tree.Directory("outside");
+    tree.File("outside/c.jpg", "not ours");
+    SmallPipe input;
+    SmallPipe messages;
+    const pid_t child = StartProgram({"-a", "-r", "-N", "x", tree.Path("top")}, [&] {
+        setenv("XDG_STATE_HOME", tree.Path("state").c_str(), 1);
+        dup2(input.ends[0], STDIN_FILENO);
+        Redirect(STDOUT_FILENO, tree.Path("out"), O_WRONLY | O_CREAT | O_TRUNC);
+        dup2(messages.ends[1], STDERR_FILENO);
+    });
+    input.Close(0);
+    messages.Close(1);
+    // The question's last line; it has seven.
+    std::string asked;
+    for (std::string line; (line = messages.ReadLine()) != "Dateien: 1";) {
+        asked += line + '\n';
+        ASSERT_LT(asked.size(), 400u) << asked;
+    }
+    ASSERT_EQ(renameat2(AT_FDCWD, tree.Path("top/sub").c_str(), AT_FDCWD, tree.Path("outside").c_str(),
+                        RENAME_EXCHANGE),
+              0);
+    // Yes to the top, and to a question for the subdirectory, which must not come.
+    ASSERT_EQ(write(input.ends[1], "y\ny\n", 4), 4);
+    input.Close(1);
+    const std::string err = messages.ReadAll();
+
+    EXPECT_EQ(WaitForProgram(child), 1);
+    EXPECT_EQ(tree.Names("top"), (std::vector<std::string>{"sub", "x00000.jpg"}));
+    EXPECT_EQ(tree.Names("top/sub"), std::vector<std::string>{"c.jpg"});
+    EXPECT_EQ(tree.Read("top/sub/c.jpg"), "not ours");
+    EXPECT_EQ(tree.Names("outside"), std::vector<std::string>{"b.jpg"});
+    EXPECT_EQ(err, "kadrix-cli: could not rename 'c.jpg' to 'x00000.jpg' in '" + tree.Path("top/sub") +
+                       "': Directory gone or replaced\nSCAN COMPLETED!\n");
+    const std::string out = tree.Read("out");
+    EXPECT_NE(out.find("\nPATH: " + tree.Path("top/sub") + "\nSTART: 00000\n\n\t0000 - ERROR:  c.jpg -> x00000.jpg\n"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

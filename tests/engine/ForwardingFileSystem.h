@@ -18,6 +18,7 @@ public:
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         return m_real->OpenSubdirectory(name);
     }
+    bool IsListedAs(const FileIdentity& listed) const override { return m_real->IsListedAs(listed); }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
     bool ListingIdentifiesFully() const override { return m_real->ListingIdentifiesFully(); }

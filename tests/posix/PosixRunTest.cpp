@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,44 @@ TEST_F(PosixRun, ASubdirectorySwappedForALinkAfterTheListingIsNotEntered) {
     EXPECT_EQ(host.boxes[0].text, notFound);
     EXPECT_EQ(outcome.totals.unlistedDirectories, 1);
     EXPECT_EQ(outcome.totals.renamedFiles, 1);
+}
+
+TEST_F(PosixRun, ASubdirectoryExchangedAfterTheListingIsNotEnteredAndItsFilesAreErrors) {
+    tree.Directory("top");
+    tree.Directory("top/s1");
+    tree.File("top/s1/a.jpg", "inside");
+    tree.Directory("top/s2");
+    tree.File("top/s2/b.jpg", "inside too");
+    tree.Directory("outside");
+    tree.File("outside/c.jpg", "not ours");
+    tree.File("outside/d.jpg", "not ours either");
+    tree.Directory("outside/deeper");
+    tree.File("outside/deeper/e.jpg", "below, not ours");
+    // Between the listing of top and the descent into s1, a directory from
+    // outside the run changes places with it in one step.
+    fs.beforeOpenSubdirectory = [&](const std::string& path) {
+        if (path != tree.Path("top/s1")) return;
+        ASSERT_EQ(renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, tree.Path("outside").c_str(), RENAME_EXCHANGE), 0);
+    };
+    settings.m_bRecurse = 1;
+
+    const RunOutcome outcome = Run(tree.Path("top"));
+
+    // What stands under s1's name now is untouched, and so is s1 itself.
+    EXPECT_EQ(tree.Names("top/s1"), (std::vector<std::string>{"c.jpg", "d.jpg", "deeper"}));
+    EXPECT_EQ(tree.Names("top/s1/deeper"), std::vector<std::string>{"e.jpg"});
+    EXPECT_EQ(tree.Names("outside"), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(tree.Names("top/s2"), std::vector<std::string>{"X00001.jpg"});
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{"\t0001 - ERROR:  c.jpg -> X00001.jpg",
+                                                       "\t0002 - ERROR:  d.jpg -> X00002.jpg",
+                                                       "\t0001 - DONE:  b.jpg -> X00001.jpg"}));
+    EXPECT_EQ(host.errorReasons,
+              (std::vector<std::string>{"c.jpg: Directory gone or replaced", "d.jpg: Directory gone or replaced"}));
+    EXPECT_TRUE(HasLine("PATH: " + tree.Path("top/s1")));
+    EXPECT_EQ(outcome.totals.failedFiles, 2);
+    EXPECT_EQ(outcome.totals.renamedFiles, 1);
+    EXPECT_EQ(outcome.totals.examinedPaths, 2);
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(PosixRun, AControlCharacterInANameIsShownEscapedAndTheFileRenamed) {

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "InProcessRun.h"
+#include "InterferedFileSystem.h"
+#include "PosixJournalStore.h"
+#include "TempTree.h"
+#include "Utf8Length.h"
+
+// Runs and undos where the system's identities of one file disagree: on an
+// overlay whose lower layer lies on another file system (directories report
+// the overlay's device and inode, files their layer's, a copied-up file its
+// lower inode) and through bind mounts. Mounting needs the right to; where it
+// is refused, the tests skip.
+
+namespace {
+
+using Result = CliResult;
+
+class Mounted : public testing::Test {
+protected:
+    void TearDown() override {
+        for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
+    }
+
+    // False when the system refuses it; the test then skips.
+    bool Mount(const char* source, const std::string& target, const char* type, const std::string& options,
+               unsigned long flags = 0) {
+        if (mount(source, target.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) != 0) return false;
+        mounts.push_back(target);
+        return true;
+    }
+
+    Result Run(const std::vector<std::string>& args) {
+        CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &journals};
+        return RunCliInProcess(platform, args);
+    }
+
+    TempTree tree;
+    InterferedFileSystem fs;
+    const EarlierJournalsAsToday asToday;
+    FixedClock clock;
+    PosixJournalStore journals{tree.Path("journals")};
+    std::vector<std::string> mounts;
+};
+
+// The lower layer on a tmpfs of its own, the upper on the tree's file system.
+class Overlay : public Mounted {
+protected:
+    void SetUp() override {
+        for (const char* directory : {"lower", "upper", "work", "merged"}) tree.Directory(directory);
+        if (!Mount("kadrix-lower", tree.Path("lower"), "tmpfs", "size=1m")) GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    void MountOverlay() {
+        const std::string options = "lowerdir=" + tree.Path("lower") + ",upperdir=" + tree.Path("upper") +
+                                    ",workdir=" + tree.Path("work");
+        if (!Mount("kadrix-overlay", tree.Path("merged"), "overlay", options)) {
+            GTEST_SKIP() << "cannot mount an overlay here";
+        }
+    }
+};
+
+TEST_F(Overlay, TheRunKnowsItsOwnLogAndJournalEntersEveryDirectoryAndIsUndone) {
+    // Directories of the lower layer only, of the upper only and of both;
+    // the log lies in the lower layer and is copied up when it is opened.
+    for (const char* directory : {"lower/top", "lower/top/low", "lower/top/both", "upper/top", "upper/top/both",
+                                  "upper/top/up"}) {
+        tree.Directory(directory);
+    }
+    for (const char* file : {"lower/top/a.jpg", "lower/top/zz.jpg", "lower/top/low/b.jpg", "lower/top/both/c.jpg",
+                             "upper/top/both/d.jpg", "upper/top/up/e.jpg"}) {
+        tree.File(file, file);
+    }
+    MountOverlay();
+    if (IsSkipped()) return;
+    const std::string top = tree.Path("merged/top");
+    const std::string journal = top + "/yy.jpg";
+
+    Result r = Run({"-r", "-N", "x", "--log=" + top + "/zz.jpg", "--journal=" + journal, top});
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("'zz.jpg' to 'x00002.jpg' in '" + top + "': The run's own log file\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("'yy.jpg' to 'x00001.jpg' in '" + top + "': The run's own journal\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(tree.Names("merged/top"),
+              (std::vector<std::string>{"both", "low", "up", "x00000.jpg", "yy.jpg", "zz.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top/low"), std::vector<std::string>{"x00000.jpg"});
+    EXPECT_EQ(tree.Names("merged/top/both"), (std::vector<std::string>{"x00000.jpg", "x00001.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"x00000.jpg"});
+    EXPECT_EQ(r.err.find("Directory gone or replaced"), std::string::npos) << r.err;
+
+    r = Run({"--undo=" + journal});
+
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(tree.Names("merged/top"), (std::vector<std::string>{"a.jpg", "both", "low", "up", "yy.jpg", "zz.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top/low"), std::vector<std::string>{"b.jpg"});
+    EXPECT_EQ(tree.Names("merged/top/both"), (std::vector<std::string>{"c.jpg", "d.jpg"}));
+    EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"e.jpg"});
+    EXPECT_EQ(tree.Read("merged/top/both/c.jpg"), "lower/top/both/c.jpg");
+}
+
+// Where a directory's d_ino and st_ino differ, an exchanged one is still told.
+// Without redirect_dir an overlay renames only directories of its upper layer.
+TEST_F(Overlay, ASubdirectoryExchangedAfterTheListingIsNotEntered) {
+    for (const char* directory : {"lower/top", "lower/top/low", "upper/top", "upper/top/up", "upper/outside"}) {
+        tree.Directory(directory);
+    }
+    for (const char* file : {"lower/top/low/b.jpg", "upper/top/up/e.jpg", "upper/outside/c.jpg"}) tree.File(file, file);
+    MountOverlay();
+    if (IsSkipped()) return;
+    const std::string top = tree.Path("merged/top");
+    fs.beforeOpenSubdirectory = [&](const std::string& path) {
+        if (path != top + "/up") return;
+        ASSERT_EQ(renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, tree.Path("merged/outside").c_str(), RENAME_EXCHANGE), 0)
+            << std::strerror(errno);
+    };
+
+    const Result r = Run({"-r", "-N", "x", top});
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(tree.Names("merged/top/up"), std::vector<std::string>{"c.jpg"});
+    EXPECT_EQ(tree.Names("merged/outside"), std::vector<std::string>{"e.jpg"});
+    EXPECT_EQ(tree.Names("merged/top/low"), std::vector<std::string>{"x00000.jpg"});
+    EXPECT_EQ(r.err, "kadrix-cli: could not rename 'c.jpg' to 'x00000.jpg' in '" + top +
+                         "/up': Directory gone or replaced\nSCAN COMPLETED!\n");
+}
+
+// The top reached by its own path, its log and journal through a bind mount of it.
+TEST_F(Mounted, TheRunKnowsItsOwnLogAndJournalThroughABindMount) {
+    tree.Directory("top");
+    tree.File("top/a.jpg");
+    tree.Directory("bound");
+    if (!Mount(tree.Path("top").c_str(), tree.Path("bound"), nullptr, "", MS_BIND)) {
+        GTEST_SKIP() << "cannot bind-mount here";
+    }
+    const std::string top = tree.Path("top");
+
+    const Result r =
+        Run({"-N", "x", "--log=" + tree.Path("bound/zz.jpg"), "--journal=" + tree.Path("bound/yy.jpg"), top});
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(tree.Names("top"), (std::vector<std::string>{"x00000.jpg", "yy.jpg", "zz.jpg"}));
+    EXPECT_NE(r.err.find("The run's own log file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The run's own journal"), std::string::npos) << r.err;
+}
+
+// A directory mounted inside the tree is not the one the listing gave there.
+TEST_F(Mounted, ADirectoryMountedInTheTreeIsNotEntered) {
+    tree.Directory("top");
+    tree.Directory("top/inner");
+    tree.Directory("elsewhere");
+    tree.File("elsewhere/b.jpg", "not ours");
+    if (!Mount(tree.Path("elsewhere").c_str(), tree.Path("top/inner"), nullptr, "", MS_BIND)) {
+        GTEST_SKIP() << "cannot bind-mount here";
+    }
+
+    const Result r = Run({"-r", "-N", "x", tree.Path("top")});
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(tree.Names("elsewhere"), std::vector<std::string>{"b.jpg"});
+    EXPECT_EQ(r.err, "kadrix-cli: could not rename 'b.jpg' to 'x00000.jpg' in '" + tree.Path("top/inner") +
+                         "': Directory gone or replaced\nSCAN COMPLETED!\n");
+}
+
+}  // namespace
