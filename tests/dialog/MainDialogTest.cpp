@@ -575,6 +575,22 @@ SelectionAnswerer::Answer Choose(const std::string& fileName, const std::string&
     };
 }
 
+// Puts a directory's last access a year back, as if nobody had looked into
+// it since: the next look renews the time (Linux does so by default).
+void ForgetReading(const std::string& directory) {
+    HANDLE handle = ::CreateFileW(Widen(directory).c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << directory;
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time = {{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 365ULL * 24 * 3600 * 10000000;
+    const FILETIME longAgo = {time.LowPart, time.HighPart};
+    EXPECT_TRUE(::SetFileTime(handle, nullptr, &longAgo, nullptr)) << directory;
+    ::CloseHandle(handle);
+}
+
 }  // namespace
 
 TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName) {
@@ -610,6 +626,9 @@ TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName)
             d.Click(IDOK);  // a simulated run leaves a protocol and the files
             ASSERT_FALSE(d.ProtocolLines().empty());
 
+            // The folder dialog opens at the path even though a folder on
+            // it was not read for long and its first reading renews that.
+            if (c.typed.empty()) ForgetReading(folder.Path().substr(0, folder.Path().rfind('\\')));
             SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed, c.typed.empty() ? leaf : ""));
             d.Click(c.button);
             EXPECT_EQ(answerer.Dialogs().size(), 1u) << c.expected;
