@@ -29,11 +29,30 @@ constexpr char kTooLong[] = "The path chosen is longer than %d characters and ca
 // one reaches the length check instead of failing inside the dialog.
 constexpr DWORD kDialogBufferSize = 32768;
 
-int CALLBACK BrowseCallback(HWND hWnd, UINT message, LPARAM, LPARAM data) {
-    const auto* initial = reinterpret_cast<const wchar_t*>(data);
-    if (message == BFFM_INITIALIZED && initial != nullptr && *initial != L'\0') {
-        ::SendMessageW(hWnd, BFFM_SETSELECTIONW, TRUE, data);
+// The folder the folder dialog opens at, and whether its selection moved.
+struct FolderDialogStart {
+    std::wstring folder;
+    bool selectionChanged = false;
+};
+
+// Wine finds the folder by comparing the item IDs along its path with those
+// in its tree byte for byte, and a folder's ID holds its last access time.
+// Its own lookup of the path reads the folders on it, renewing that time for
+// one not read since it changed or for a day (Linux's default), so that the
+// first attempt may match nothing and select nothing; the second finds the
+// times settled. Windows selects the folder at the first.
+void SelectStartFolder(HWND dialog, FolderDialogStart& start) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        start.selectionChanged = false;
+        ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(start.folder.c_str()));
+        if (start.selectionChanged) return;
     }
+}
+
+int CALLBACK BrowseCallback(HWND hWnd, UINT message, LPARAM, LPARAM data) {
+    auto* start = reinterpret_cast<FolderDialogStart*>(data);
+    if (message == BFFM_SELCHANGED) start->selectionChanged = true;
+    if (message == BFFM_INITIALIZED && !start->folder.empty()) SelectStartFolder(hWnd, *start);
     return 0;
 }
 
@@ -68,7 +87,8 @@ CXelWndTool::~CXelWndTool() {
 
 BOOL CXelWndTool::GetFolderSelection(SelectionBuffer& buffer, HWND owner, const char* title, const char* initial) {
     const std::wstring titleText = Widen(title != nullptr ? title : kFolderTitle);
-    const std::wstring initialFolder = Widen(initial != nullptr ? initial : "");
+    FolderDialogStart start;
+    start.folder = Widen(initial != nullptr ? initial : "");
     wchar_t displayName[MAX_PATH] = {};
     BROWSEINFOW info = {};
     info.hwndOwner = owner;
@@ -76,7 +96,7 @@ BOOL CXelWndTool::GetFolderSelection(SelectionBuffer& buffer, HWND owner, const 
     info.lpszTitle = titleText.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | (m_bOleInitialized ? BIF_NEWDIALOGSTYLE : 0);
     info.lpfn = &BrowseCallback;
-    info.lParam = reinterpret_cast<LPARAM>(initialFolder.c_str());
+    info.lParam = reinterpret_cast<LPARAM>(&start);
 
     PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&info);
     if (pidl == nullptr) return FALSE;

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -529,50 +528,35 @@ TEST(MainDialog, ACancelledSelectionChangesNothing) {
 
 namespace {
 
-// The text of the item selected in a folder dialog's tree, or "".
-std::string SelectedFolder(HWND dialog) {
-    HWND tree = ::FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
-    if (tree == nullptr) return {};
-    wchar_t text[MAX_PATH] = {};
-    TVITEMW item = {};
-    item.mask = TVIF_TEXT;
-    item.hItem = TreeView_GetSelection(tree);
-    item.pszText = text;
-    item.cchTextMax = MAX_PATH;
-    if (item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
-    return Narrow(text);
-}
-
-// A folder dialog is confirmed once it shows the folder it was handed: Wine
-// may select it only after the dialog has come up, later on a busy machine.
-// Waits at most twenty seconds.
-std::string g_awaitedFolder;
-int g_waits = 0;
-void CALLBACK ConfirmWhenSelected(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-    if (SelectedFolder(dialog) != g_awaitedFolder && ++g_waits < 400) return;
-    ::KillTimer(dialog, timer);
-    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-}
-
-// Types a file name into a file dialog, or takes a folder dialog's
-// selection (the folder named leaf), and presses OK. Later dialogs (messages
-// about the choice) are confirmed.
-SelectionAnswerer::Answer Choose(const std::string& fileName, const std::string& leaf = "") {
+// Types a file name into a file dialog and presses OK; a folder dialog is
+// confirmed with the folder it opened at, selected while it came up. Later
+// dialogs (messages about the choice) are confirmed.
+SelectionAnswerer::Answer Choose(const std::string& fileName) {
     auto answered = std::make_shared<bool>(false);
-    return [fileName, leaf, answered](HWND dialog) {
-        const bool first = !*answered;
-        *answered = true;
-        if (first && !fileName.empty()) {
+    return [fileName, answered](HWND dialog) {
+        if (!*answered && !fileName.empty()) {
             constexpr int kFileNameField = 0x47C;  // the file dialogs' "File name" box
             ::SetDlgItemTextW(dialog, kFileNameField, Widen(fileName).c_str());
-        } else if (first && !leaf.empty()) {
-            g_awaitedFolder = leaf;
-            g_waits = 0;
-            ::SetTimer(dialog, 1, 50, ConfirmWhenSelected);
-            return;
         }
+        *answered = true;
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     };
+}
+
+// Puts a directory's last access a year back, as if nobody had looked into
+// it since: the next look renews the time (Linux does so by default).
+void ForgetReading(const std::string& directory) {
+    HANDLE handle = ::CreateFileW(Widen(directory).c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << directory;
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time = {{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 365ULL * 24 * 3600 * 10000000;
+    const FILETIME longAgo = {time.LowPart, time.HighPart};
+    EXPECT_TRUE(::SetFileTime(handle, nullptr, &longAgo, nullptr)) << directory;
+    ::CloseHandle(handle);
 }
 
 }  // namespace
@@ -610,7 +594,10 @@ TEST(MainDialog, AChosenPathGoesIntoItsFieldAndClearsTheProtocolWithoutANewName)
             d.Click(IDOK);  // a simulated run leaves a protocol and the files
             ASSERT_FALSE(d.ProtocolLines().empty());
 
-            SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed, c.typed.empty() ? leaf : ""));
+            // The folder dialog opens at the path even though a folder on
+            // it was not read for long and its first reading renews that.
+            if (c.typed.empty()) ForgetReading(folder.Path().substr(0, folder.Path().rfind('\\')));
+            SelectionAnswerer answerer(d.m_hWnd, Choose(c.typed));
             d.Click(c.button);
             EXPECT_EQ(answerer.Dialogs().size(), 1u) << c.expected;
             EXPECT_EQ(d.Text(c.field), c.expected);
