@@ -18,6 +18,8 @@ public:
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         return m_real->OpenSubdirectory(name);
     }
+    std::unique_ptr<IDirectory> OpenParent() override { return m_real->OpenParent(); }
+    bool OutOfHandles() override { return m_real->OutOfHandles(); }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
     bool ListingIdentifiesFully() const override { return m_real->ListingIdentifiesFully(); }
