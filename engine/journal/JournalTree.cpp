@@ -46,10 +46,9 @@ IDirectory* JournalTree::Reach(std::size_t directory) {
             // A directory moved since, or a platform without a way up: another way.
             climbed = Climb(route, at);
             if (climbed == nullptr) continue;
-            if (route.down == 0) return Hold(directory, std::move(climbed));
         }
         IDirectory& start = climbed != nullptr ? *climbed : route.from != nullptr ? *route.from->opened : m_top;
-        std::unique_ptr<IDirectory> reached = Descend(start, at, directory);
+        std::unique_ptr<IDirectory> reached = Descend(start, std::move(climbed), at, directory);
         return reached != nullptr ? Hold(directory, std::move(reached)) : nullptr;
     }
     return nullptr;
@@ -101,12 +100,12 @@ std::unique_ptr<IDirectory> JournalTree::Climb(const Route& route, std::size_t& 
     return owned;
 }
 
-std::unique_ptr<IDirectory> JournalTree::Descend(IDirectory& start, std::size_t at, std::size_t directory) {
+std::unique_ptr<IDirectory> JournalTree::Descend(IDirectory& start, std::unique_ptr<IDirectory> owned, std::size_t at,
+                                                 std::size_t directory) {
     m_below.clear();
     for (std::size_t below = directory; Depth(below) > Depth(at); below = Parent(below)) m_below.push_back(below);
 
     IDirectory* current = &start;
-    std::unique_ptr<IDirectory> owned;
     for (auto level = m_below.rbegin(); level != m_below.rend(); ++level) {
         const JournalDirectory& entry = m_journal.directories[*level];
         Failure& failure = m_failed[*level];

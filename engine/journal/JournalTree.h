@@ -53,8 +53,10 @@ private:
     // Goes up the route's levels; null when a level is not the one passed on the way down.
     std::unique_ptr<IDirectory> Climb(const Route& route, std::size_t& at);
     // Goes down from start, at the index at, to directory; null, with the
-    // failure noted, when a level cannot be reached.
-    std::unique_ptr<IDirectory> Descend(IDirectory& start, std::size_t at, std::size_t directory);
+    // failure noted, when a level cannot be reached. owned: start where the
+    // walk opened it, let go with the first step down.
+    std::unique_ptr<IDirectory> Descend(IDirectory& start, std::unique_ptr<IDirectory> owned, std::size_t at,
+                                        std::size_t directory);
     IDirectory* Hold(std::size_t directory, std::unique_ptr<IDirectory> opened);
 
     const JournalContents& m_journal;
