@@ -63,10 +63,12 @@ public:
     // become a link, or cannot be opened.
     virtual std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) = 0;
 
-    // Opens the directory this one lies in now, wherever it was moved: the
-    // undo climbs back up a deep tree so without holding every level. Null
-    // where the platform offers no such way, or it cannot be opened; the
-    // caller checks that it is the directory it expects.
+    // Opens the directory above this one, without a link: the one it lies
+    // in now where the platform holds directories by handle, the one at its
+    // path's parent where it goes by the path. The undo climbs back up a
+    // deep tree so without holding every level. Null where the platform
+    // offers no such way, or it cannot be opened; the caller checks that it
+    // is the directory it expects.
     virtual std::unique_ptr<IDirectory> OpenParent() { return nullptr; }
 
     // Asked after an open returned null: whether the process has no handle
