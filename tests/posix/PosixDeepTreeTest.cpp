@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FewDescriptors.h"
 #include "FixedClock.h"
 #include "JournaledRun.h"
 #include "PosixFileSystem.h"
@@ -163,27 +164,6 @@ public:
 private:
     std::string m_top;
     int m_levels;
-};
-
-// The process's limit of open descriptors lowered to this many above the
-// lowest free one, for as long as the object lives.
-class FewDescriptors {
-public:
-    explicit FewDescriptors(int more) {
-        Require(getrlimit(RLIMIT_NOFILE, &m_saved) == 0, "getrlimit");
-        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        Require(lowestFree >= 0, "open /dev/null");
-        close(lowestFree);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + more);
-        Require(setrlimit(RLIMIT_NOFILE, &lowered) == 0, "setrlimit");
-    }
-    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
-    FewDescriptors(const FewDescriptors&) = delete;
-    FewDescriptors& operator=(const FewDescriptors&) = delete;
-
-private:
-    rlimit m_saved;
 };
 
 // Runs body on a thread with a stack of this size: a walk that takes stack

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FewDescriptors.h"
 #include "InterferedFileSystem.h"
 #include "JournaledRun.h"
 #include "PosixClock.h"
@@ -129,30 +129,6 @@ TEST_F(PosixUndoSafety, AWayUpThatLeadsElsewhereIsNotTaken) {
     EXPECT_EQ(tree.Read("OUT/U/b.jpg"), "b");
     EXPECT_EQ(tree.Read("OUT/X00001.jpg"), "out");
 }
-
-// Every descriptor the process may open taken, below a soft limit lowered
-// for it, until the object goes.
-class NoDescriptorLeft {
-public:
-    NoDescriptorLeft() {
-        getrlimit(RLIMIT_NOFILE, &m_saved);
-        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + 16);
-        setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int fd = lowestFree; fd >= 0; fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) m_taken.push_back(fd);
-    }
-    ~NoDescriptorLeft() {
-        for (const int fd : m_taken) close(fd);
-        setrlimit(RLIMIT_NOFILE, &m_saved);
-    }
-    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
-    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
-
-private:
-    rlimit m_saved;
-    std::vector<int> m_taken;
-};
 
 // Out of descriptors, a directory cannot be opened, though it may well be
 // the run's own: it is not called gone, and the next undo gets it back.
