@@ -71,6 +71,19 @@ public:
         return true;
     }
 
+    // Opens the directory above this one, without a link: the one it lies
+    // in now where the platform holds directories by handle, the one at its
+    // path's parent where it goes by the path. The undo climbs back up a
+    // deep tree so without holding every level. Null where the platform
+    // offers no such way, or it cannot be opened; the caller checks that it
+    // is the directory it expects.
+    virtual std::unique_ptr<IDirectory> OpenParent() { return nullptr; }
+
+    // Asked after an open returned null: whether the process has no handle
+    // (on POSIX no descriptor) left for another directory, so that the open
+    // failed for that and not for what stands under the name.
+    virtual bool OutOfHandles() { return false; }
+
     // Whether this name can stand in this directory, counted in the
     // platform's own units and against its own limits.
     virtual bool Fits(std::string_view name) const = 0;

@@ -202,6 +202,23 @@ public:
         return result;
     }
 
+    // ".." is never a link: it is the directory this one lies in now.
+    std::unique_ptr<IDirectory> OpenParent() override {
+        const int fd = openat(m_fd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixDirectory>(fd, m_listing);
+    }
+
+    // A descriptor of its own as the probe: where none is left, the open failed for that.
+    bool OutOfHandles() override {
+        const int probe = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (probe >= 0) {
+            close(probe);
+            return false;
+        }
+        return errno == EMFILE || errno == ENFILE;
+    }
+
 private:
     // Not on an overlay: it copies a file of a lower layer up at its first
     // change, a rename too, and the copy is born anew; device, inode and

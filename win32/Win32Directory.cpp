@@ -164,6 +164,26 @@ std::unique_ptr<IDirectory> Win32Directory::OpenSubdirectory(const std::string& 
                                             m_literalPrefix + wideName + L'\\', m_prefixUnits + wideName.size() + 1);
 }
 
+std::unique_ptr<IDirectory> Win32Directory::OpenParent() {
+    // The literal prefix ends with a backslash; the parent's ends with the one before it.
+    const std::size_t end = m_literalPrefix.size() - 1;
+    const std::size_t parentEnd = m_literalPrefix.rfind(L'\\', end - 1);
+    if (parentEnd == std::wstring::npos || !m_topPrefix.empty()) return nullptr;
+    std::wstring parentPrefix = m_literalPrefix.substr(0, parentEnd + 1);
+    Win32Handle handle(::CreateFileW(parentPrefix.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                     nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!handle.IsOpen() || !Information(handle.Get(), information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return nullptr;
+    }
+    const std::size_t prefixUnits = m_prefixUnits - (end - parentEnd);
+    return std::make_unique<Win32Directory>(std::move(handle), information, std::string(), std::move(parentPrefix),
+                                            prefixUnits);
+}
+
 bool Win32Directory::Fits(std::string_view name) const { return m_prefixUnits + Utf16Length(name) <= kLongestPath; }
 
 std::wstring Win32Directory::PathIn(const char* name) const { return m_literalPrefix + Widen(name); }

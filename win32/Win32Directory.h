@@ -34,6 +34,9 @@ public:
     std::string_view TopPathWithSeparator() const override;
     bool List(const std::function<void(const DirEntry&)>& sink) override;
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override;
+    // The directory at its path's parent, which the caller checks: this one
+    // goes by its path too. None above the top.
+    std::unique_ptr<IDirectory> OpenParent() override;
     bool Fits(std::string_view name) const override;
     bool Identify(const char* name, FileIdentity& identity) override;
     // The listing gives each entry's volume serial and file id, as Identify does.

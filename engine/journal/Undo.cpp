@@ -34,15 +34,16 @@ public:
               const IEarlierJournals& earlier)
         : m_fileSystem(fileSystem), m_tree(tree), m_simulate(simulate), m_identities(identities), m_earlier(earlier) {}
 
-    // Makes this directory the one the next calls go to; false when it
-    // cannot be reached as the run's own.
-    bool Enter(std::size_t directory) {
+    // Makes this directory the one the next calls go to; false, with the
+    // reason, when it cannot be reached as the run's own.
+    bool Enter(std::size_t directory, std::string& reason) {
         // The records of a directory come together: it is reached once for them.
         if (!m_entered || directory != m_directoryIndex) {
             m_entered = true;
             m_directoryIndex = directory;
             m_directory = m_tree.Reach(directory);
         }
+        if (m_directory == nullptr) reason = m_tree.WhyNotReached(directory);
         return m_directory != nullptr;
     }
 
@@ -125,10 +126,7 @@ Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const Journ
     }
     if (record.outsideTop) return Verdict::RefusedOutside;
     if (!IsRenameARunMakes(record.oldName, record.newName, rules)) return Verdict::RefusedName;
-    if (!files.Enter(record.directory)) {
-        reason = texts::kReasonDirectoryGone;
-        return Verdict::Unreachable;
-    }
+    if (!files.Enter(record.directory, reason)) return Verdict::Unreachable;
     FileIdentity found;
     if (!files.Identify(record.newName, found)) {
         // A record is written before its rename: the rename may never have come.

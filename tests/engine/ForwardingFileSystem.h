@@ -19,6 +19,9 @@ public:
         return m_real->OpenSubdirectory(name);
     }
     bool IsListedAs(const FileIdentity& listed) const override { return m_real->IsListedAs(listed); }
+
+    std::unique_ptr<IDirectory> OpenParent() override { return m_real->OpenParent(); }
+    bool OutOfHandles() override { return m_real->OutOfHandles(); }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
     bool ListingIdentifiesFully() const override { return m_real->ListingIdentifiesFully(); }

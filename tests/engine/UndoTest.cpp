@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "FlatJournalStore.h"
+#include "ForwardingFileSystem.h"
 #include "Journal.h"
 #include "JournalKeeping.h"
 #include "JournalReader.h"
@@ -374,6 +375,60 @@ TEST_F(UndoTest, AnUndoNeverPassesARunThatStillGoesAndTwoUndosOfOneJournalTakeTu
 
 namespace {
 
+// The memory file system with a way up from each directory and a count of
+// its directories: how many are open, the most at once and how many opens.
+// With a limit, an open past it fails as for want of a handle.
+class CountedFileSystem : public ForwardingFileSystem {
+public:
+    explicit CountedFileSystem(MemoryFileSystem& real) : ForwardingFileSystem(real), m_real(real) {}
+
+    std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override {
+        return Wrap(m_real.OpenDirectory(path), path);
+    }
+    std::unique_ptr<IDirectory> Wrap(std::unique_ptr<IDirectory> real, const std::string& path);
+    std::unique_ptr<IDirectory> OpenAt(const std::string& path) { return Wrap(m_real.OpenDirectory(path), path); }
+
+    bool withParent = true;
+    int limit = 1 << 30;
+    int open = 0;
+    int mostOpen = 0;
+    long long opens = 0;
+
+private:
+    MemoryFileSystem& m_real;
+};
+
+class CountedDirectory : public ForwardingDirectory {
+public:
+    CountedDirectory(CountedFileSystem& fileSystem, std::unique_ptr<IDirectory> real, std::string path)
+        : ForwardingDirectory(std::move(real)), m_fileSystem(fileSystem), m_path(std::move(path)) {
+        m_fileSystem.mostOpen = std::max(m_fileSystem.mostOpen, ++m_fileSystem.open);
+        ++m_fileSystem.opens;
+    }
+    ~CountedDirectory() override { --m_fileSystem.open; }
+
+    std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
+        m_outOfHandles = m_fileSystem.open >= m_fileSystem.limit;
+        return m_outOfHandles ? nullptr : m_fileSystem.Wrap(Real().OpenSubdirectory(name), m_path + "\\" + name);
+    }
+    std::unique_ptr<IDirectory> OpenParent() override {
+        m_outOfHandles = m_fileSystem.open >= m_fileSystem.limit;
+        if (m_outOfHandles || !m_fileSystem.withParent) return nullptr;
+        return m_fileSystem.OpenAt(m_path.substr(0, m_path.rfind('\\')));
+    }
+    bool OutOfHandles() override { return m_outOfHandles; }
+
+private:
+    CountedFileSystem& m_fileSystem;
+    std::string m_path;
+    bool m_outOfHandles = false;
+};
+
+std::unique_ptr<IDirectory> CountedFileSystem::Wrap(std::unique_ptr<IDirectory> real, const std::string& path) {
+    if (real == nullptr) return nullptr;
+    return std::make_unique<CountedDirectory>(*this, std::move(real), path);
+}
+
 // Journals written by hand, as one crafted to reach beyond the run would be.
 class CraftedJournalTest : public UndoTest {
 protected:
@@ -531,6 +586,78 @@ TEST_F(CraftedJournalTest, ATopDirectoryThatIsGoneOrAnotherOneNowIsNoPlaceToUndo
         EXPECT_FALSE(Undone(lastJournal));
         store.Remove("2026-12-18_09-05-07.journal");
     }
+}
+
+// A chain of directories d, each with a directory e beside the next d, and
+// a renamed file in each, as a run writes it: every d first, then the e's
+// from the deepest up. The undo goes through them the other way round.
+TEST_F(CraftedJournalTest, ADeepTreeIsUndoneWithAFewDirectoriesOpenAndEachLevelOpenedAboutTwice) {
+    constexpr int kLevels = 400;
+    std::vector<std::string> lines;
+    std::string path = "C:\\F";
+    std::vector<std::string> chain;
+    for (int depth = 1; depth <= kLevels; ++depth) {
+        AddFiles(path + "\\e", {"X00001.jpg"});
+        path += "\\d";
+        AddFiles(path, {"X00001.jpg"});
+        chain.push_back(path);
+        lines.push_back("DIRECTORY\t" + std::to_string(depth) + "\t" + Id(path) + "\td");
+        lines.push_back("RENAME\t" + Id(path + "\\X00001.jpg") + "\ta.jpg\tX00001.jpg");
+    }
+    for (int depth = kLevels; depth >= 1; --depth) {
+        const std::string beside = (depth == 1 ? std::string("C:\\F") : chain[depth - 2]) + "\\e";
+        lines.push_back("DIRECTORY\t" + std::to_string(depth) + "\t" + Id(beside) + "\te");
+        lines.push_back("RENAME\t" + Id(beside + "\\X00001.jpg") + "\ta.jpg\tX00001.jpg");
+    }
+
+    for (const bool withParent : {true, false}) {
+        SCOPED_TRACE(withParent ? "a way up" : "no way up");
+        Write("C:\\F", Id("C:\\F"), lines);
+        CountedFileSystem counted(fs);
+        counted.withParent = withParent;
+        host = ScriptedHost();
+        const UndoOutcome outcome = UndoRun({}, store, counted, asToday, host, clock);
+        EXPECT_EQ(outcome.counts.undone, 2 * kLevels);
+        EXPECT_EQ(outcome.counts.failed, 0);
+        EXPECT_TRUE(fs.Exists(chain.back() + "\\a.jpg"));
+        EXPECT_TRUE(fs.Exists("C:\\F\\e\\a.jpg"));
+        // The top, the few held and the two of a step: at any depth.
+        EXPECT_LE(counted.mostOpen, 7);
+        if (withParent) {
+            EXPECT_LE(counted.opens, 3 * 2 * kLevels);
+        }
+
+        // Back as the run left them, for the next round.
+        for (const std::string& directory : chain) fs.Rename(directory + "\\a.jpg", directory + "\\X00001.jpg");
+        fs.Rename("C:\\F\\e\\a.jpg", "C:\\F\\e\\X00001.jpg");
+        for (const std::string& directory : chain) {
+            if (directory != chain.back()) fs.Rename(directory + "\\e\\a.jpg", directory + "\\e\\X00001.jpg");
+        }
+        store.Remove("2026-12-18_09-05-07.journal");
+    }
+}
+
+// A directory that cannot be opened for want of a handle may well be the
+// run's own: it says so, and another undo gets it back.
+TEST_F(CraftedJournalTest, ADirectoryWithoutAHandleLeftHasItsOwnReasonAndIsTriedAgain) {
+    Write("C:\\F", Id("C:\\F"),
+          {"DIRECTORY\t1\t" + Id("C:\\F\\sub") + "\tsub",
+           "RENAME\t" + Id("C:\\F\\sub\\X00001.jpg") + "\te.jpg\tX00001.jpg"});
+    CountedFileSystem counted(fs);
+    counted.limit = 1;  // the top only
+    host = ScriptedHost();
+    UndoOutcome outcome = UndoRun({}, store, counted, asToday, host, clock);
+    EXPECT_EQ(ResultLines(), Names{"\t0001 - ERROR:  X00001.jpg -> e.jpg"});
+    EXPECT_EQ(host.errorReasons, Names{"X00001.jpg: Too many open files"});
+    EXPECT_EQ(outcome.counts.failed, 1);
+    EXPECT_FALSE(Undone(lastJournal));
+
+    counted.limit = 1 << 30;
+    host = ScriptedHost();
+    outcome = UndoRun({}, store, counted, asToday, host, clock);
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_TRUE(fs.Exists("C:\\F\\sub\\e.jpg"));
+    EXPECT_TRUE(Undone(lastJournal));
 }
 
 }  // namespace

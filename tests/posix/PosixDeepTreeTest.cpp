@@ -5,17 +5,24 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "FewDescriptors.h"
 #include "FixedClock.h"
+#include "JournaledRun.h"
 #include "PosixFileSystem.h"
+#include "PosixJournalStore.h"
 #include "Run.h"
 #include "ScriptedHost.h"
 #include "TempTree.h"
@@ -159,27 +166,6 @@ private:
     int m_levels;
 };
 
-// The process's limit of open descriptors lowered to this many above the
-// lowest free one, for as long as the object lives.
-class FewDescriptors {
-public:
-    explicit FewDescriptors(int more) {
-        Require(getrlimit(RLIMIT_NOFILE, &m_saved) == 0, "getrlimit");
-        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        Require(lowestFree >= 0, "open /dev/null");
-        close(lowestFree);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + more);
-        Require(setrlimit(RLIMIT_NOFILE, &lowered) == 0, "setrlimit");
-    }
-    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
-    FewDescriptors(const FewDescriptors&) = delete;
-    FewDescriptors& operator=(const FewDescriptors&) = delete;
-
-private:
-    rlimit m_saved;
-};
-
 // Runs body on a thread with a stack of this size: a walk that takes stack
 // for each level overflows it long before the depths below.
 void OnStackOf(std::size_t bytes, const std::function<void()>& body) {
@@ -202,6 +188,41 @@ public:
     explicit TimeCap(unsigned seconds) { alarm(seconds); }
     ~TimeCap() { alarm(0); }
 };
+
+// Runs body in a child process under hard limits it cannot raise: so many
+// descriptors, so many seconds and, but under AddressSanitizer (whose
+// shadow takes more address space than any cap), so many bytes of address
+// space. True when body returned true.
+bool InChildWithin(rlim_t descriptors, unsigned seconds, rlim_t bytes, const std::function<bool()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(seconds);
+        const rlimit files{descriptors, descriptors};
+        bool limited = setrlimit(RLIMIT_NOFILE, &files) == 0;
+#ifndef __SANITIZE_ADDRESS__
+        const rlimit space{bytes, bytes};
+        limited = limited && setrlimit(RLIMIT_AS, &space) == 0;
+#else
+        (void)bytes;
+#endif
+        _exit(limited && body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A host that keeps no protocol line: those of a deep tree, each with its
+// full path, would take memory with the square of its depth.
+class QuietHost : public ScriptedHost {
+public:
+    void AppendLine(const std::string&, bool) override {}
+};
+
+std::string IdentityText(const FileIdentity& identity) {
+    return std::to_string(identity.first) + ":" + std::to_string(identity.second) + ":" +
+           std::to_string(identity.third) + ":" + std::to_string(identity.fourth);
+}
 
 class PosixDeepTree : public testing::Test {
 protected:
@@ -296,6 +317,82 @@ TEST_F(PosixDeepTree, PastTheDescriptorLimitADirectoryIsReportedNotFoundAndTheWa
     EXPECT_EQ(outcome.totals.renamedFiles, renamed);
     // Forty descriptors leave room for some 35 levels, renamed with the side branches beside them.
     EXPECT_GT(renamed, 40);
+}
+
+TEST_F(PosixDeepTree, ATreeDeeperThanTheDescriptorLimitIsUndoneInFull) {
+    constexpr int kLevels = 20000;
+    const TimeCap cap(300);
+    const DeepChain chain(tree, kLevels, false);
+    settings.m_strPath = chain.Top();
+    PosixJournalStore store(tree.Path("state"));
+    QuietHost quiet;
+    std::string journal;
+    ASSERT_EQ(RunJournaled(settings, quiet, fs, clock, store, journal).totals.renamedFiles, kLevels);
+
+    // An undo that held a descriptor for each level got back only the first thousand.
+    const bool undone = InChildWithin(1024, 240, 1024u << 20, [&] {
+        const EarlierJournalsAsToday asToday;
+        const UndoOutcome outcome = UndoJournaled({}, store, fs, asToday, quiet, clock);
+        return outcome.end == UndoEnd::Completed && outcome.counts.undone == kLevels && outcome.counts.failed == 0;
+    });
+    EXPECT_TRUE(undone);
+    int back = 0;
+    chain.Walk([&](int, const std::set<std::string>& names, const std::set<std::string>&) {
+        back += static_cast<int>(names.count("a.jpg"));
+    });
+    EXPECT_EQ(back, kLevels);
+}
+
+// A journal written by hand: 40,000 nested directories and 40,000 records
+// in the deepest, all but the first for files long gone. The deepest is
+// reached once for all of them, a level costing one open, not one a record.
+TEST_F(PosixDeepTree, ACraftedJournalOfFortyThousandLevelsAndRecordsIsUndoneInLinearTime) {
+    constexpr int kLevels = 40000;
+    constexpr int kRecords = 40000;
+    const TimeCap cap(120);
+    const DeepChain chain(tree, kLevels, false);
+    std::string journal = "KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\t" + chain.Top() + "\n";
+    std::unique_ptr<IDirectory> level = fs.OpenDirectory(chain.Top());
+    ASSERT_NE(level, nullptr);
+    journal += "TOP\t" + IdentityText(level->Identity()) + "\n";
+    for (int depth = 1; depth <= kLevels; ++depth) {
+        level = level->OpenSubdirectory("d");
+        ASSERT_NE(level, nullptr);
+        journal += "DIRECTORY\t" + std::to_string(depth) + "\t" + IdentityText(level->Identity()) + "\td\n";
+    }
+    // The deepest file as a run renames it.
+    std::string reason;
+    ASSERT_EQ(level->Rename("a.jpg", "X00001.jpg", reason), RenameResult::Done);
+    FileIdentity renamed;
+    ASSERT_TRUE(level->Identify("X00001.jpg", renamed));
+    level.reset();
+    for (int record = 1; record <= kRecords; ++record) {
+        char newName[16];
+        std::snprintf(newName, sizeof newName, "X%05d.jpg", record);
+        const FileIdentity identity = record == 1 ? renamed : FileIdentity{1, 1, 1, 1};
+        journal += "RENAME\t" + IdentityText(identity) + "\ta.jpg\t" + newName + "\n";
+    }
+    const std::string path = tree.Path("crafted.journal");
+    std::ofstream(path, std::ios::binary) << journal;
+
+    PosixJournalStore store(tree.Path("state"));
+    const EarlierJournalsAsToday asToday;
+    QuietHost quiet;
+    UndoOutcome outcome;
+    {
+        const FewDescriptors few(64);
+        outcome = UndoJournaled({path}, store, fs, asToday, quiet, clock);
+    }
+    EXPECT_EQ(outcome.end, UndoEnd::Completed);
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(outcome.counts.left, kRecords - 1);
+    EXPECT_EQ(outcome.counts.failed, 0);
+    EXPECT_EQ(quiet.errorReasons, std::vector<std::string>());
+    chain.Walk([&](int depth, const std::set<std::string>& names, const std::set<std::string>&) {
+        if (depth == kLevels) {
+            EXPECT_EQ(names, std::set<std::string>{"a.jpg"});
+        }
+    });
 }
 
 }  // namespace

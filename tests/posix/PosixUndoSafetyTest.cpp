@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FewDescriptors.h"
 #include "InterferedFileSystem.h"
 #include "JournaledRun.h"
 #include "PosixClock.h"
@@ -102,6 +104,49 @@ TEST_F(PosixUndoSafety, ASwapDuringTheUndoLeadsNowhere) {
     EXPECT_EQ(outcome.counts.failed, 1);
     EXPECT_EQ(tree.Read("OUT/X00001.jpg"), "out");
     EXPECT_EQ(tree.Read("S-away/X00001.jpg"), "a");
+}
+
+// A directory the undo held moves out of the tree before the one above it is
+// undone: the way up from it leads elsewhere now, and the undo goes down
+// from the top instead.
+TEST_F(PosixUndoSafety, AWayUpThatLeadsElsewhereIsNotTaken) {
+    tree.Directory("T/A");
+    tree.Directory("T/A/S");
+    tree.Directory("T/A/S/U");
+    tree.File("T/A/S/a.jpg", "a");
+    tree.File("T/A/S/U/b.jpg", "b");
+    ASSERT_EQ(Run().totals.renamedFiles, 2);
+    tree.File("OUT/X00001.jpg", "out");
+    // As U's file goes back, which U's own descriptor still reaches.
+    fs.beforeFirstRename = [&](const std::string&, const std::string&) {
+        ASSERT_EQ(rename(tree.Path("T/A/S/U").c_str(), tree.Path("OUT/U").c_str()), 0);
+    };
+    const UndoOutcome outcome = Undo();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"\t0002 - UNDONE:  X00001.jpg -> b.jpg",
+                                                 "\t0001 - UNDONE:  X00001.jpg -> a.jpg"}));
+    EXPECT_EQ(outcome.counts.undone, 2);
+    EXPECT_EQ(tree.Read("T/A/S/a.jpg"), "a");
+    EXPECT_EQ(tree.Read("OUT/U/b.jpg"), "b");
+    EXPECT_EQ(tree.Read("OUT/X00001.jpg"), "out");
+}
+
+// Out of descriptors, a directory cannot be opened, though it may well be
+// the run's own: it is not called gone, and the next undo gets it back.
+TEST_F(PosixUndoSafety, ADirectoryOutOfDescriptorsHasItsOwnReason) {
+    tree.File("T/S/a.jpg", "a");
+    ASSERT_EQ(Run().totals.renamedFiles, 1);
+    std::unique_ptr<NoDescriptorLeft> none;
+    fs.beforeOpenSubdirectory = [&](const std::string&) { none = std::make_unique<NoDescriptorLeft>(); };
+    UndoOutcome outcome = Undo();
+    none.reset();
+    EXPECT_EQ(Lines(), std::vector<std::string>{"\t0001 - ERROR:  X00001.jpg -> a.jpg"});
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"X00001.jpg: Too many open files"});
+    EXPECT_EQ(outcome.counts.failed, 1);
+
+    fs.beforeOpenSubdirectory = nullptr;
+    outcome = Undo();
+    EXPECT_EQ(outcome.counts.undone, 1);
+    EXPECT_EQ(tree.Read("T/S/a.jpg"), "a");
 }
 
 // A renamed file deleted and a new one made under its name, which on many

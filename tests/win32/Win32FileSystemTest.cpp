@@ -153,6 +153,34 @@ TEST_F(Win32FileSystemTest, DirectoryLinkIsMarked) {
     EXPECT_EQ(directory->OpenSubdirectory("missing"), nullptr);
 }
 
+// The undo climbs back up a deep tree by the directory above the one it
+// holds: the one at its path's parent, as the way down reached it.
+TEST_F(Win32FileSystemTest, TheDirectoryAboveASubdirectoryIsTheOneAtItsPathsParent) {
+    MakeDirectory(dir / "sub");
+    MakeDirectory(dir / "sub\\deeper");
+    WriteFile(dir / "sub\\a.jpg");
+    const std::unique_ptr<IDirectory> top = fileSystem.OpenDirectory(dir.Path());
+    ASSERT_NE(top, nullptr);
+    const std::unique_ptr<IDirectory> sub = top->OpenSubdirectory("sub");
+    ASSERT_NE(sub, nullptr);
+    const std::unique_ptr<IDirectory> deeper = sub->OpenSubdirectory("deeper");
+    ASSERT_NE(deeper, nullptr);
+
+    const std::unique_ptr<IDirectory> above = deeper->OpenParent();
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->Identity(), sub->Identity());
+    FileIdentity identity;
+    EXPECT_TRUE(above->Identify("a.jpg", identity));
+    for (std::size_t length = 150; length < 260; ++length) {
+        EXPECT_EQ(above->Fits(std::string(length, 'x')), sub->Fits(std::string(length, 'x'))) << length;
+    }
+    const std::unique_ptr<IDirectory> aboveThat = above->OpenParent();
+    ASSERT_NE(aboveThat, nullptr);
+    EXPECT_EQ(aboveThat->Identity(), top->Identity());
+    // Above the top lies nothing of the run's.
+    EXPECT_EQ(top->OpenParent(), nullptr);
+}
+
 // The lookup and the name key agree with the file system's own: same entry
 // exactly when the keys are equal, case folded in the ANSI code page.
 TEST_F(Win32FileSystemTest, LookupAndNameKeyCompareAsTheFileSystemDoes) {
