@@ -1,6 +1,7 @@
 #include "RenumberApp.h"
 
 #include "RenumberDialog.h"
+#include "StartPath.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRenumberApp, CWinApp)
@@ -13,7 +14,7 @@ BOOL CRenumberApp::InitInstance() {
 
     CRenumberDialog dialog;
     m_pMainWnd = &dialog;
-    dialog.StartWithPath(m_lpCmdLine);
+    dialog.StartWithPath(StartPathFromTail(m_lpCmdLine).c_str());
     // The dialog goes with this scope; nothing may find it afterwards.
     m_pMainWnd = nullptr;
 

@@ -4,7 +4,7 @@
 #include "WinApp.h"
 
 // The process's application object: runs the main dialog with the directory
-// of the command line, and ends.
+// of the command line (StartPathFromTail), and ends.
 class CRenumberApp : public CWinApp {
 public:
     // No name: the program's file name is its title.

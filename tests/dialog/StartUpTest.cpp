@@ -9,6 +9,7 @@
 #include "DialogHarness.h"
 #include "Format.h"
 #include "SelectionAnswerer.h"
+#include "StartPath.h"
 #include "TempFolder.h"
 #include "EnvironmentScope.h"
 #include "TestApp.h"
@@ -34,6 +35,33 @@ TEST(StartUp, TheCommandLineTailIsWhatFollowsTheProgramNameAndItsBlanks) {
         {"\"C:\\Programme\\Kadrix 写真.exe\" \"D:\\Łódź\" ", "\"D:\\Łódź\" "},  // UTF-8 throughout
     };
     for (const Case& c : cases) EXPECT_STREQ(CommandLineTail(c.commandLine), c.tail) << c.commandLine;
+}
+
+TEST(StartUp, TheStartPathIsTheTailWithoutOnePairOfQuotesThatEnclosesItWhole) {
+    struct Case {
+        const char* tail;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"\"C:\\My Photos\"", "C:\\My Photos"},
+        {"C:\\Fotos", "C:\\Fotos"},
+        {"C:\\My Photos", "C:\\My Photos"},
+        {"\" C:\\My Photos  \"", " C:\\My Photos  "},     // blanks inside stay
+        {"\"C:\\My Photos\"  ", "\"C:\\My Photos\"  "},  // blanks outside: not enclosed
+        {" \"C:\\My Photos\"", " \"C:\\My Photos\""},
+        {"\"\"", ""},
+        {"", ""},
+        {"\"", "\""},  // a lone quote
+        {"\"C:\\Fotos", "\"C:\\Fotos"},
+        {"C:\\Fotos\"", "C:\\Fotos\""},
+        {"C:\\My \"Photos\"", "C:\\My \"Photos\""},
+        {"\"C:\\My \"Photos\"\"", "\"C:\\My \"Photos\"\""},  // a quote inside: not one pair
+        {"\"C:\\Fotos\" \"C:\\Bilder\"", "\"C:\\Fotos\" \"C:\\Bilder\""},
+        {"\"\"\"", "\"\"\""},
+        {"\"\"C:\\Fotos\"\"", "\"\"C:\\Fotos\"\""},
+        {"\"D:\\Łódź 写真\"", "D:\\Łódź 写真"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StartPathFromTail(c.tail), c.path) << c.tail;
 }
 
 TEST(StartUp, StartWithPathPresetsPathAndLogFileFromTheTextAsItComes) {
@@ -102,25 +130,36 @@ TEST(StartUp, InitInstanceRunsTheMainDialogWithTheCommandLineTailAndEndsTheProgr
     TestApp& app = TheTestApp();
     EXPECT_EQ(std::string(app.m_pszAppName), ProgramTitle()) << "no name of its own";
 
-    std::string path, logFile;
-    bool wasMainWindow = false;
-    SelectionAnswerer closer(nullptr, [&](HWND dialog) {
-        path = GetWindowTextString(::GetDlgItem(dialog, IDC_PATH));
-        logFile = GetWindowTextString(::GetDlgItem(dialog, IDC_LOGFILE));
-        wasMainWindow = AfxGetMainWnd() != nullptr && AfxGetMainWnd()->GetSafeHwnd() == dialog;
-        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_CLOSE)));
-    });
-    app.m_lpCmdLine = "C:\\Fotos";
-    EXPECT_EQ(app.InitInstance(), FALSE);
-    app.m_lpCmdLine = "";
+    struct Case {
+        const char* tail;
+        const char* path;
+        const char* logFile;
+    };
+    const Case cases[] = {
+        {"C:\\Fotos", "C:\\Fotos", "C:\\Fotos\\_rename.log"},
+        {"\"C:\\My Photos\"", "C:\\My Photos", "C:\\My Photos\\_rename.log"},
+    };
+    for (const Case& c : cases) {
+        std::string path, logFile;
+        bool wasMainWindow = false;
+        SelectionAnswerer closer(nullptr, [&](HWND dialog) {
+            path = GetWindowTextString(::GetDlgItem(dialog, IDC_PATH));
+            logFile = GetWindowTextString(::GetDlgItem(dialog, IDC_LOGFILE));
+            wasMainWindow = AfxGetMainWnd() != nullptr && AfxGetMainWnd()->GetSafeHwnd() == dialog;
+            ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_CLOSE)));
+        });
+        app.m_lpCmdLine = c.tail;
+        EXPECT_EQ(app.InitInstance(), FALSE);
+        app.m_lpCmdLine = "";
 
-    ASSERT_EQ(closer.Dialogs().size(), 1u);
-    EXPECT_EQ(path, "C:\\Fotos");
-    EXPECT_EQ(logFile, "C:\\Fotos\\_rename.log");
-    EXPECT_TRUE(wasMainWindow);
-    EXPECT_EQ(AfxGetMainWnd(), nullptr);
-    EXPECT_FALSE(::IsWindow(closer.Dialogs()[0]));
+        ASSERT_EQ(closer.Dialogs().size(), 1u) << c.tail;
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(logFile, c.logFile);
+        EXPECT_TRUE(wasMainWindow);
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+        EXPECT_FALSE(::IsWindow(closer.Dialogs()[0]));
+    }
 }
 
 namespace {
