@@ -206,6 +206,57 @@ void Press(HWND dialog, int id) {
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
+// Kadrix.exe started by CreateProcessW with a command-line tail, and its main
+// dialog once it shows; the process is ended when the object goes.
+class ProgramProcess {
+public:
+    explicit ProgramProcess(const std::wstring& tail) : m_program(ProgramBesideTests()) {
+        std::wstring commandLine = L"\"" + m_program + L"\" " + tail;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        m_bStarted = ::CreateProcessW(m_program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &m_process) != FALSE;
+        if (!m_bStarted) {
+            m_nError = ::GetLastError();
+            return;
+        }
+        WindowSearch search{m_process.dwProcessId, nullptr};
+        for (int i = 0; i < 200 && search.found == nullptr; ++i) {
+            ::Sleep(50);
+            ::EnumWindows(&FindMainDialog, reinterpret_cast<LPARAM>(&search));
+        }
+        m_hDialog = search.found;
+    }
+    ~ProgramProcess() {
+        if (!m_bStarted) return;
+        if (!m_bEnded) ::TerminateProcess(m_process.hProcess, 1);
+        ::CloseHandle(m_process.hThread);
+        ::CloseHandle(m_process.hProcess);
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool Started() const { return m_bStarted; }
+    std::string Failure() const { return Narrow(m_program) + " " + std::to_string(m_nError); }
+    // Null when no main dialog showed.
+    HWND Dialog() const { return m_hDialog; }
+
+    // Presses "&Close"; true when the process then ends.
+    bool Close() {
+        if (m_hDialog != nullptr) Press(m_hDialog, IDC_CLOSE);
+        m_bEnded = ::WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0;
+        return m_bEnded;
+    }
+
+private:
+    std::wstring m_program;
+    PROCESS_INFORMATION m_process = {};
+    bool m_bStarted = false;
+    bool m_bEnded = false;
+    DWORD m_nError = 0;
+    HWND m_hDialog = nullptr;
+};
+
 }  // namespace
 
 // The program itself, started with a directory that the ANSI code page
@@ -219,20 +270,9 @@ TEST(StartUp, TheProgramStartedWithAUnicodeDirectoryPresetsItExactlyAndRenamesTh
     folder.AddFile("😀.jpg", "2");
     const std::wstring path = Widen(folder.Path());
 
-    const std::wstring program = ProgramBesideTests();
-    std::wstring commandLine = L"\"" + program + L"\" " + path;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process))
-        << Narrow(program) << " " << ::GetLastError();
-    WindowSearch search{process.dwProcessId, nullptr};
-    for (int i = 0; i < 200 && search.found == nullptr; ++i) {
-        ::Sleep(50);
-        ::EnumWindows(&FindMainDialog, reinterpret_cast<LPARAM>(&search));
-    }
-    HWND dialog = search.found;
+    ProgramProcess program(path);
+    ASSERT_TRUE(program.Started()) << program.Failure();
+    HWND dialog = program.Dialog();
     std::wstring pathField, logField, status, pathLine;
     if (dialog != nullptr) {
         pathField = TextOf(::GetDlgItem(dialog, IDC_PATH));
@@ -251,12 +291,8 @@ TEST(StartUp, TheProgramStartedWithAUnicodeDirectoryPresetsItExactlyAndRenamesTh
             ::SendMessageTimeoutW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line), SMTO_NORMAL, 5000, &copied);
         }
         pathLine = line;
-        Press(dialog, IDC_CLOSE);
     }
-    const bool ended = ::WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
-    if (!ended) ::TerminateProcess(process.hProcess, 1);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    const bool ended = program.Close();
 
     ASSERT_NE(dialog, nullptr) << "no main dialog";
     EXPECT_TRUE(ended);
@@ -270,4 +306,27 @@ TEST(StartUp, TheProgramStartedWithAUnicodeDirectoryPresetsItExactlyAndRenamesTh
     // Both files' contents under the new names.
     EXPECT_EQ((std::set<std::string>{folder.Read("Bild00001.jpg"), folder.Read("Bild00002.jpg")}),
               (std::set<std::string>{"1", "2"}));
+}
+
+// Started as Explorer starts it with a folder that holds a blank: the path
+// comes in quotes, and the fields hold it without them.
+TEST(StartUp, TheProgramStartedWithAQuotedDirectoryWithABlankPresetsItWithoutTheQuotes) {
+    TempFolder state("state");
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());
+    TempFolder folder("My Photos");
+    const std::wstring path = Widen(folder.Path());
+
+    ProgramProcess program(L"\"" + path + L"\"");
+    ASSERT_TRUE(program.Started()) << program.Failure();
+    std::wstring pathField, logField;
+    if (program.Dialog() != nullptr) {
+        pathField = TextOf(::GetDlgItem(program.Dialog(), IDC_PATH));
+        logField = TextOf(::GetDlgItem(program.Dialog(), IDC_LOGFILE));
+    }
+    const bool ended = program.Close();
+
+    ASSERT_NE(program.Dialog(), nullptr) << "no main dialog";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(pathField, path);
+    EXPECT_EQ(logField, path + L"\\_rename.log");
 }
