@@ -30,11 +30,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{".Gif", ".JPG|.GIF|.BMP|", true}, FilterCase{".jpeg", ".JPG|.GIF|.BMP|", false},
                     FilterCase{".jpg", ".jpg|", true},  // typed in lower case
                     FilterCase{".gz", ".TAR.GZ|", true}, FilterCase{".gif", ".JPG|.GIF", false},
-                    FilterCase{"", ".JPG|", true},  // no extension: the key is "|"
                     FilterCase{"", "", false}, FilterCase{".jpg", "", false},
                     FilterCase{".jp", ".JPG|", false},
                     // Only a to z fold: a different letter stays different.
                     FilterCase{".\xE4", ".\xC4|", false}, FilterCase{".\xC4", ".\xC4|", true}));
+
+// A file without extension passes only a filter with an entry of nothing
+// before its bar: a bar at the start, or two bars in a row.
+INSTANTIATE_TEST_SUITE_P(
+    WithoutExtension, FilterTest,
+    testing::Values(FilterCase{"", ".JPG|.GIF|.BMP|", false}, FilterCase{"", ".JPG|", false},
+                    FilterCase{"", ".JPG", false}, FilterCase{"", "|", true}, FilterCase{"", "|.JPG|", true},
+                    FilterCase{"", ".JPG||.GIF|", true}, FilterCase{"", ".JPG||", true},
+                    FilterCase{"", ".JPG|.|", false}, FilterCase{"", " |", false},
+                    // The entry of nothing leaves the other entries as they were.
+                    FilterCase{".jpg", "|.JPG|", true}, FilterCase{".gif", "||", false}));
 
 TEST(UpperCaseTest, FoldsOnlyAToZ) {
     std::string text = "abz.AZ-\xE4\xFC_09";

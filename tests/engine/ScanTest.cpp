@@ -222,11 +222,25 @@ TEST_F(ScanTest, ReservedNamesAndUnfilteredFilesAreNeitherRenamedNorCounted) {
     EXPECT_TRUE(fs.Exists("C:\\F\\_MAIN_INDEX\\c.jpg"));
 }
 
-TEST_F(ScanTest, AFileWithoutExtensionPassesAnyFilterWithABar) {
+TEST_F(ScanTest, ABarAtTheStartOfTheFilterTakesFilesWithoutExtension) {
     settings.m_strFilter = "|";
     AddFiles("C:\\F", {"README", "a.jpg"});
     Run();
     EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  README -> X00001"}));
+}
+
+TEST_F(ScanTest, TheDefaultFilterLeavesFilesWithoutExtensionAlone) {
+    AddFiles("C:\\F", {"README", "a.jpg", "Makefile"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  a.jpg -> X00001.jpg"}));
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"README", "X00001.jpg", "Makefile"}));
+}
+
+TEST_F(ScanTest, AFilterWithAnEntryOfNothingTakesFilesWithoutExtension) {
+    settings.m_strFilter = ".GIF||.JPG|";
+    AddFiles("C:\\F", {"README", "a.jpg", "b.txt"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  README -> X00001", "\t0002 - DONE:  a.jpg -> X00002.jpg"}));
 }
 
 TEST_F(ScanTest, AFilterTypedInLowerCaseMatchesAsUpperCase) {
