@@ -68,6 +68,15 @@ TEST_F(ScanTest, KeepRuleKeepsSmallNumberedNamesWithoutMovingTheCounter) {
                                     "\t0007 - DONE:  03.jpg -> X00007.jpg"}));
 }
 
+TEST_F(ScanTest, KeepRuleCountsCharactersNotBytes) {
+    settings.m_bRenameForSure = 0;
+    settings.m_nStart = 200;
+    AddFiles("C:\\F", {"12\xC3\xA9.jpg", "123\xC3\xA9.jpg"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0200 - DONE:  12\xC3\xA9.jpg -> X00200.jpg", "\t0201 - KEEP:  123\xC3\xA9.jpg"}));
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"X00200.jpg", "123\xC3\xA9.jpg"}));
+}
+
 TEST_F(ScanTest, KeepRuleDoesNotApplyWithRenameForSure) {
     settings.m_nStart = 5;
     AddFiles("C:\\F", {"0003.jpg"});
