@@ -3,6 +3,7 @@
 #include "Ascii.h"
 #include "Numbers.h"
 #include "Texts.h"
+#include "Utf8.h"
 
 Decision KeepRules::AfterTaken(const FileInHand& file, long long n) const {
     if (!m_renameForSure) return {Decision::Kind::Keep, n + 1, n + 1, nullptr};
@@ -35,7 +36,7 @@ int LeadingNumber(std::string_view text) {
 }
 
 bool KeepsAlreadyNumbered(std::string_view baseName, long long n) {
-    if (baseName.size() != 4) return false;
+    if (Utf8CharacterCount(baseName) != 4) return false;
     const int number = LeadingNumber(baseName);
     return number != 0 && number < n;
 }

@@ -25,8 +25,9 @@ inline constexpr long long kLargestNumber = 2147483647LL;
 // atoi's reading of a leading number (blanks, sign, digits), saturating.
 int LeadingNumber(std::string_view text);
 
-// The keep rule for a file whose target was free: a four-character base name
-// whose leading number is not 0 and below n.
+// The keep rule for a file whose target was free: a base name of four
+// characters (as Utf8CharacterCount counts them) whose leading number is not
+// 0 and below n.
 bool KeepsAlreadyNumbered(std::string_view baseName, long long n);
 
 // The keep and taken rules of one directory, in their order: a taken target

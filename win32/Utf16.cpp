@@ -3,40 +3,9 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "Utf8.h"
+
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The code point at text[i], and how many bytes it takes; kReplacement for
-// one byte that starts no valid sequence. Surrogates are taken (see Utf16.h).
-char32_t Decode(std::string_view text, std::size_t i, std::size_t& length) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    length = 1;
-    if (lead < 0x80) return lead;
-    std::size_t count;
-    char32_t point;
-    char32_t lowest;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 2, point = lead & 0x1F, lowest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 3, point = lead & 0x0F, lowest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 4, point = lead & 0x07, lowest = 0x10000;
-    } else {
-        return kReplacement;
-    }
-    if (i + count > text.size()) return kReplacement;
-    for (std::size_t k = 1; k < count; ++k) {
-        const unsigned char c = static_cast<unsigned char>(text[i + k]);
-        if (!IsContinuation(c)) return kReplacement;
-        point = (point << 6) | (c & 0x3F);
-    }
-    if (point < lowest || point > 0x10FFFF) return kReplacement;
-    length = count;
-    return point;
-}
 
 void Append(std::string& out, char32_t point) {
     if (point < 0x80) {
@@ -65,7 +34,7 @@ std::wstring Widen(std::string_view text) {
     std::wstring out;
     out.reserve(text.size());
     for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
-        const char32_t point = Decode(text, i, length);
+        const char32_t point = DecodeUtf8(text, i, length);
         if (point < 0x10000) {
             out += static_cast<wchar_t>(point);
         } else {
@@ -101,7 +70,7 @@ std::string Narrow(const wchar_t* text) { return Narrow(std::wstring_view(text, 
 std::size_t Utf16Length(std::string_view text) {
     std::size_t units = 0;
     for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
-        units += Decode(text, i, length) < 0x10000 ? 1 : 2;
+        units += DecodeUtf8(text, i, length) < 0x10000 ? 1 : 2;
     }
     return units;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <string>
 
 #include "Ascii.h"
 #include "FileFilter.h"
 #include "KeepRules.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -30,11 +32,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{".Gif", ".JPG|.GIF|.BMP|", true}, FilterCase{".jpeg", ".JPG|.GIF|.BMP|", false},
                     FilterCase{".jpg", ".jpg|", true},  // typed in lower case
                     FilterCase{".gz", ".TAR.GZ|", true}, FilterCase{".gif", ".JPG|.GIF", false},
-                    FilterCase{"", ".JPG|", true},  // no extension: the key is "|"
                     FilterCase{"", "", false}, FilterCase{".jpg", "", false},
                     FilterCase{".jp", ".JPG|", false},
                     // Only a to z fold: a different letter stays different.
                     FilterCase{".\xE4", ".\xC4|", false}, FilterCase{".\xC4", ".\xC4|", true}));
+
+// A file without extension passes only a filter with an entry of nothing
+// before its bar: a bar at the start, or two bars in a row.
+INSTANTIATE_TEST_SUITE_P(
+    WithoutExtension, FilterTest,
+    testing::Values(FilterCase{"", ".JPG|.GIF|.BMP|", false}, FilterCase{"", ".JPG|", false},
+                    FilterCase{"", ".JPG", false}, FilterCase{"", "|", true}, FilterCase{"", "|.JPG|", true},
+                    FilterCase{"", ".JPG||.GIF|", true}, FilterCase{"", ".JPG||", true},
+                    FilterCase{"", ".JPG|.|", false}, FilterCase{"", " |", false},
+                    // The entry of nothing leaves the other entries as they were.
+                    FilterCase{".jpg", "|.JPG|", true}, FilterCase{".gif", "||", false}));
 
 TEST(UpperCaseTest, FoldsOnlyAToZ) {
     std::string text = "abz.AZ-\xE4\xFC_09";
@@ -85,6 +97,31 @@ struct KeepCase {
     bool kept;
 };
 
+struct CharacterCase {
+    const char* text;
+    std::size_t characters;
+};
+
+class CharacterCountTest : public testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CharacterCountTest, CountsASequenceOnceAndEachInvalidByteOnce) {
+    EXPECT_EQ(Utf8CharacterCount(GetParam().text), GetParam().characters) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharacterCountTest,
+    testing::Values(CharacterCase{"", 0}, CharacterCase{"abcd", 4}, CharacterCase{"\xC3\xA9", 1},  // é
+                    CharacterCase{"\xE2\x82\xAC", 1},                                         // €
+                    CharacterCase{"\xF0\x9F\x98\x80", 1},                                     // outside the BMP
+                    CharacterCase{"\xED\xA0\x80", 1},  // a lone surrogate, as a Windows name holds it
+                    CharacterCase{"\xE9", 1},            // é in Latin-1
+                    CharacterCase{"\x80\xBF", 2},        // stray continuation bytes
+                    CharacterCase{"\xC0\x80", 2},        // overlong
+                    CharacterCase{"\xE2\x82", 2},        // cut short
+                    CharacterCase{"\xE2\x82" "1", 3},    // cut short by an ASCII byte
+                    CharacterCase{"\xF4\x90\x80\x80", 4},  // past U+10FFFF
+                    CharacterCase{"\xFF\xFE", 2}));
+
 class KeepRuleTest : public testing::TestWithParam<KeepCase> {};
 
 TEST_P(KeepRuleTest, KeepsFourCharacterNamesNumberedBelowN) {
@@ -98,5 +135,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepRuleTest,
                                          KeepCase{"0005", 5, false}, KeepCase{"0000", 5, false},
                                          KeepCase{"03", 5, false}, KeepCase{"00003", 5, false},
                                          KeepCase{"abcd", 5, false}, KeepCase{"9999", 3000000000LL, true}));
+
+// Four characters, not four bytes: é is two bytes in UTF-8, and a byte that
+// is no part of a valid sequence is one character.
+INSTANTIATE_TEST_SUITE_P(Characters, KeepRuleTest,
+                         testing::Values(KeepCase{"12\xC3\xA9", 200, false}, KeepCase{"123\xC3\xA9", 200, true},
+                                         KeepCase{"12\xE2\x82\xAC", 200, false},
+                                         KeepCase{"123\xE2\x82\xAC", 200, true},
+                                         KeepCase{"1\xF0\x9F\x98\x80", 200, false},
+                                         KeepCase{"123\xF0\x9F\x98\x80", 200, true},
+                                         KeepCase{"123\xE9", 200, true}, KeepCase{"12\xE9", 200, false},
+                                         KeepCase{"12\xE9\xE9", 200, true}, KeepCase{"1\xC0\x80", 200, false},
+                                         KeepCase{"12\xC0\x80", 200, true}));
 
 }  // namespace

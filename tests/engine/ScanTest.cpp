@@ -68,6 +68,15 @@ TEST_F(ScanTest, KeepRuleKeepsSmallNumberedNamesWithoutMovingTheCounter) {
                                     "\t0007 - DONE:  03.jpg -> X00007.jpg"}));
 }
 
+TEST_F(ScanTest, KeepRuleCountsCharactersNotBytes) {
+    settings.m_bRenameForSure = 0;
+    settings.m_nStart = 200;
+    AddFiles("C:\\F", {"12\xC3\xA9.jpg", "123\xC3\xA9.jpg"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0200 - DONE:  12\xC3\xA9.jpg -> X00200.jpg", "\t0201 - KEEP:  123\xC3\xA9.jpg"}));
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"X00200.jpg", "123\xC3\xA9.jpg"}));
+}
+
 TEST_F(ScanTest, KeepRuleDoesNotApplyWithRenameForSure) {
     settings.m_nStart = 5;
     AddFiles("C:\\F", {"0003.jpg"});
@@ -222,11 +231,25 @@ TEST_F(ScanTest, ReservedNamesAndUnfilteredFilesAreNeitherRenamedNorCounted) {
     EXPECT_TRUE(fs.Exists("C:\\F\\_MAIN_INDEX\\c.jpg"));
 }
 
-TEST_F(ScanTest, AFileWithoutExtensionPassesAnyFilterWithABar) {
+TEST_F(ScanTest, ABarAtTheStartOfTheFilterTakesFilesWithoutExtension) {
     settings.m_strFilter = "|";
     AddFiles("C:\\F", {"README", "a.jpg"});
     Run();
     EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  README -> X00001"}));
+}
+
+TEST_F(ScanTest, TheDefaultFilterLeavesFilesWithoutExtensionAlone) {
+    AddFiles("C:\\F", {"README", "a.jpg", "Makefile"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  a.jpg -> X00001.jpg"}));
+    EXPECT_EQ(fs.Names("C:\\F"), (Names{"README", "X00001.jpg", "Makefile"}));
+}
+
+TEST_F(ScanTest, AFilterWithAnEntryOfNothingTakesFilesWithoutExtension) {
+    settings.m_strFilter = ".GIF||.JPG|";
+    AddFiles("C:\\F", {"README", "a.jpg", "b.txt"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - DONE:  README -> X00001", "\t0002 - DONE:  a.jpg -> X00002.jpg"}));
 }
 
 TEST_F(ScanTest, AFilterTypedInLowerCaseMatchesAsUpperCase) {
