@@ -6,6 +6,13 @@ std::vector<std::string> ScriptedHost::Texts() const {
     return texts;
 }
 
+bool ScriptedHost::HasLine(const std::string& text) const {
+    for (const Line& line : lines) {
+        if (line.text == text) return true;
+    }
+    return false;
+}
+
 std::optional<RunSettings> ScriptedHost::ReadSettings() {
     ++reads;
     events.push_back("read");

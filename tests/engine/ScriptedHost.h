@@ -47,6 +47,8 @@ public:
     std::function<void()> whileBoxOpen;
 
     std::vector<std::string> Texts() const;
+    // Whether the protocol holds a line of exactly this text.
+    bool HasLine(const std::string& text) const;
     std::string Status() const { return statuses.empty() ? std::string() : statuses.back(); }
 
     std::optional<RunSettings> ReadSettings() override;

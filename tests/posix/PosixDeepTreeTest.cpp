@@ -237,13 +237,6 @@ protected:
         return "Der Pfad \"" + path + "\" konnte nicht gefunden werden.";
     }
 
-    bool HasLine(const std::string& text) const {
-        for (const auto& line : host.lines) {
-            if (line.text == text) return true;
-        }
-        return false;
-    }
-
     TempTree tree;
     PosixFileSystem fs;
     ScriptedHost host;
@@ -277,8 +270,8 @@ TEST_F(PosixDeepTree, AChainDeeperThanAnyPathIsRenumberedToTheBottomOnLittleStac
     });
     EXPECT_EQ(renamedLevels, kLevels);
     // The deepest directory's header shows its full path, 6,000 bytes below the top.
-    EXPECT_TRUE(HasLine("PATH: " + chain.PathAt(kLevels)));
-    EXPECT_TRUE(HasLine("PATH: " + chain.PathAt(kLevels / 2)));
+    EXPECT_TRUE(host.HasLine("PATH: " + chain.PathAt(kLevels)));
+    EXPECT_TRUE(host.HasLine("PATH: " + chain.PathAt(kLevels / 2)));
 }
 
 TEST_F(PosixDeepTree, PastTheDescriptorLimitADirectoryIsReportedNotFoundAndTheWalkGoesOn) {
@@ -303,9 +296,9 @@ TEST_F(PosixDeepTree, PastTheDescriptorLimitADirectoryIsReportedNotFoundAndTheWa
     chain.Walk([&](int depth, const std::set<std::string>& names, const std::set<std::string>& beside) {
         SCOPED_TRACE("depth " + std::to_string(depth));
         // Each directory is renamed in, or reported with all below it left as it was.
-        const bool besideReported = HasLine(NotFound(chain.PathAt(depth - 1) + "/e"));
+        const bool besideReported = host.HasLine(NotFound(chain.PathAt(depth - 1) + "/e"));
         EXPECT_EQ(beside, belowReported || besideReported ? untouchedLeaf : renamedLeaf);
-        const bool chainReported = HasLine(NotFound(chain.PathAt(depth)));
+        const bool chainReported = host.HasLine(NotFound(chain.PathAt(depth)));
         belowReported = belowReported || chainReported;
         EXPECT_EQ(names.count("X00001.jpg") + names.count("a.jpg"), 1u);
         EXPECT_EQ(names.count("X00001.jpg") == 1, !belowReported);

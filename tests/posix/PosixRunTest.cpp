@@ -42,13 +42,6 @@ protected:
         return result;
     }
 
-    bool HasLine(const std::string& text) const {
-        for (const auto& line : host.lines) {
-            if (line.text == text) return true;
-        }
-        return false;
-    }
-
     TempTree tree;
     InterferedFileSystem fs;
     ScriptedHost host;
@@ -116,7 +109,7 @@ TEST_F(PosixRun, ASubdirectoryExchangedAfterTheListingIsNotEnteredAndItsFilesAre
                                                        "\t0001 - DONE:  b.jpg -> X00001.jpg"}));
     EXPECT_EQ(host.errorReasons,
               (std::vector<std::string>{"c.jpg: Directory gone or replaced", "d.jpg: Directory gone or replaced"}));
-    EXPECT_TRUE(HasLine("PATH: " + tree.Path("top/s1")));
+    EXPECT_TRUE(host.HasLine("PATH: " + tree.Path("top/s1")));
     EXPECT_EQ(outcome.totals.failedFiles, 2);
     EXPECT_EQ(outcome.totals.renamedFiles, 1);
     EXPECT_EQ(outcome.totals.examinedPaths, 2);
@@ -191,7 +184,7 @@ TEST_F(PosixRun, ALogThatIsAFifoIsRefusedAtOnceAndTheRunGoesOn) {
     const std::string refused = "Die Protokolldatei \"" + tree.Path("fifo") + "\" konnte nicht geöffnet werden.";
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, refused);
-    EXPECT_TRUE(HasLine(refused));
+    EXPECT_TRUE(host.HasLine(refused));
     EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"X00001.jpg"});
     EXPECT_TRUE(outcome.logIncomplete);  // a log that never opened holds nothing of the run
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
@@ -260,7 +253,7 @@ TEST_F(FullFileSystem, ALogThatCannotBeWrittenInFullIsReportedAndTheRenamingGoes
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().text, incomplete);
     EXPECT_EQ(host.boxes.back().kind, BoxKind::Warning);
-    EXPECT_TRUE(HasLine(incomplete));
+    EXPECT_TRUE(host.HasLine(incomplete));
     EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
     EXPECT_EQ(tree.Read("small/run.log").find("END"), std::string::npos);
 }
