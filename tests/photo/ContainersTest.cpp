@@ -52,7 +52,7 @@ TEST(DateTaken, FindsNoDateWhereThereIsNoExifDate) {
     Bytes notAscii = MakeTiff(noDate);
     Put16(notAscii, 8 + tiff_layout::kExifIfd + 4, 7, true);  // DateTimeOriginal of type UNDEFINED
     Bytes otherTag = MakeTiff(noDate);
-    Put16(otherTag, 8 + tiff_layout::kExifIfd + 2, 0x9004, true);  // DateTimeDigitized only
+    Put16(otherTag, 8 + tiff_layout::kExifIfd + 2, 0x9010, true);  // OffsetTime, no date
     Bytes noPointer = MakeTiff(noDate);
     Put16(noPointer, 8 + 2, 0x0100, true);  // IFD0 without the Exif pointer
 
@@ -73,7 +73,7 @@ TEST(DateTaken, FindsNoDateWhereThereIsNoExifDate) {
         {"HEIF, infe 1 has no item types", MakeHeif(kTiffBig, HeifWith([](HeifParts& s) { s.infeVersion = 1; }))},
         {"MP4 without meta", Join({Box("ftyp", Text("isom\0\0\0\0isom")), Box("moov", Bytes(100, 0))})},
         {"TIFF without the Exif pointer", noPointer},
-        {"Exif IFD without DateTimeOriginal", otherTag},
+        {"Exif IFD without a date", otherTag},
         {"DateTimeOriginal not ASCII", notAscii},
         {"TIFF with a wrong magic", MakeTiff(SampleTiffParts(true, "XX"))},
     };
