@@ -11,5 +11,6 @@
 // WebP file. False when none of the three is a valid date; date is then left
 // as it was. Any file may be hostile: reads are bounded (one of the first
 // 64 KB covers nearly every file; a few small ones more where the Exif data
-// lies beyond) and nothing is allocated by a size the file gives.
+// lies beyond, up to 64 of 4 KB where a PNG's chunks lead there) and nothing
+// is allocated by a size the file gives.
 bool ReadDateTaken(IByteSource& file, CalendarTime& date);

@@ -145,13 +145,14 @@ Bytes PngChunk(std::string_view type, const Bytes& data) {
     return out.bytes();
 }
 
-Bytes Png(std::initializer_list<Bytes> chunksBeforeImage) {
-    Bytes png = Text("\x89PNG\r\n\x1A\n");
-    const Bytes header = PngChunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
-    png.insert(png.end(), header.begin(), header.end());
+Bytes Png(std::initializer_list<Bytes> chunksBeforeImage, std::initializer_list<Bytes> chunksAfterImage) {
+    Bytes png = Join({Text("\x89PNG\r\n\x1A\n"), PngChunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0})});
     for (const Bytes& chunk : chunksBeforeImage) png.insert(png.end(), chunk.begin(), chunk.end());
-    const Bytes image = Join({PngChunk("IDAT", Bytes(12, 0x55)), PngChunk("IEND", {})});
+    const Bytes image = PngChunk("IDAT", Bytes(12, 0x55));
     png.insert(png.end(), image.begin(), image.end());
+    for (const Bytes& chunk : chunksAfterImage) png.insert(png.end(), chunk.begin(), chunk.end());
+    const Bytes end = PngChunk("IEND", {});
+    png.insert(png.end(), end.begin(), end.end());
     return png;
 }
 

@@ -67,7 +67,8 @@ Bytes ExifApp1(const Bytes& tiff);  // "Exif\0\0" first
 Bytes Jpeg(std::initializer_list<Bytes> segments);
 
 Bytes PngChunk(std::string_view type, const Bytes& data);
-Bytes Png(std::initializer_list<Bytes> chunksBeforeImage);
+// IHDR, the chunks before the image, IDAT, the chunks after it and IEND.
+Bytes Png(std::initializer_list<Bytes> chunksBeforeImage, std::initializer_list<Bytes> chunksAfterImage = {});
 
 Bytes RiffChunk(std::string_view type, const Bytes& data);
 Bytes Webp(std::initializer_list<Bytes> chunks);
