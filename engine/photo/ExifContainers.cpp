@@ -94,7 +94,8 @@ bool IsImageChunk(const std::uint8_t* header, std::uint32_t length) {
 std::uint64_t SkipImageRun(PngHeaders& headers, std::uint64_t at, std::uint32_t length) {
     const std::uint64_t step = 12 + std::uint64_t{length};
     const auto hits = [&](std::uint64_t ahead) {
-        return ahead <= (std::numeric_limits<std::uint64_t>::max() - at) / step && IsImageChunk(headers.At(at + ahead * step), length);
+        const bool inRange = ahead <= (std::numeric_limits<std::uint64_t>::max() - at) / step;
+        return inRange && IsImageChunk(headers.At(at + ahead * step), length);
     };
     std::uint64_t ahead = 1;
     while (hits(ahead)) {

@@ -110,10 +110,10 @@ TEST(DateTaken, WalksAPngsImageDataInBoundedReads) {
         }
     }
     // The uneven chunks take every read the walk has.
-    TestFile uncounted = PngOfImageChunks(uneven, {});
+    TestFile spent = PngOfImageChunks(uneven, {});
     CalendarTime date;
-    EXPECT_FALSE(ReadDateTaken(uncounted, date));
-    EXPECT_EQ(uncounted.reads, kMostReads);
+    EXPECT_FALSE(ReadDateTaken(spent, date));
+    EXPECT_EQ(spent.reads, kMostReads);
 }
 
 TEST(DateTaken, FindsNoDateWhereThereIsNoExifDate) {
