@@ -156,6 +156,15 @@ Bytes Png(std::initializer_list<Bytes> chunksBeforeImage, std::initializer_list<
     return png;
 }
 
+Bytes PngWithExifAfterImageChunks(std::size_t count, std::size_t length, const Bytes& tiff) {
+    Bytes png = Png({}, {PngChunk("eXIf", tiff)});
+    const Bytes chunk = PngChunk("IDAT", Bytes(length, 0x55));
+    Bytes run;
+    for (std::size_t i = 0; i < count; ++i) run.insert(run.end(), chunk.begin(), chunk.end());
+    png.insert(png.begin() + 33, run.begin(), run.end());  // after IHDR, before the short IDAT
+    return png;
+}
+
 Bytes RiffChunk(std::string_view type, const Bytes& data) {
     ByteWriter out(true);
     out.Add(Text(type)).U32(static_cast<std::uint32_t>(data.size())).Add(data);

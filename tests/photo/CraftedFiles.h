@@ -69,6 +69,9 @@ Bytes Jpeg(std::initializer_list<Bytes> segments);
 Bytes PngChunk(std::string_view type, const Bytes& data);
 // IHDR, the chunks before the image, IDAT, the chunks after it and IEND.
 Bytes Png(std::initializer_list<Bytes> chunksBeforeImage, std::initializer_list<Bytes> chunksAfterImage = {});
+// A PNG whose image data are count IDAT chunks of length bytes and a short
+// last one, followed by an eXIf chunk of tiff.
+Bytes PngWithExifAfterImageChunks(std::size_t count, std::size_t length, const Bytes& tiff);
 
 Bytes RiffChunk(std::string_view type, const Bytes& data);
 Bytes Webp(std::initializer_list<Bytes> chunks);

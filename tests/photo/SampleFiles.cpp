@@ -8,18 +8,6 @@ const Bytes kTiffLittle = MakeTiff(SampleTiffParts(true));
 const Bytes kTiffBig = MakeTiff(SampleTiffParts(false));
 const Bytes kExifHeader = Text(std::string("Exif\0\0", 6));
 
-// An eXIf chunk after 20 IDAT chunks of one length and a short last one.
-Bytes PngAfterImageRun(const Bytes& tiff) {
-    Bytes png = Png({}, {PngChunk("eXIf", tiff)});
-    Bytes run;
-    for (int i = 0; i < 20; ++i) {
-        const Bytes chunk = PngChunk("IDAT", Bytes(1000, 0x55));
-        run.insert(run.end(), chunk.begin(), chunk.end());
-    }
-    png.insert(png.begin() + 33, run.begin(), run.end());  // after IHDR, before the short IDAT
-    return png;
-}
-
 }  // namespace
 
 const CalendarTime kSampleDate = MakeDate(2021, 3, 4, 5, 6, 7, 250000000);
@@ -64,7 +52,7 @@ std::vector<NamedFile> SampleFilesWithTheDate() {
         {"PNG, eXIf", Png({PngChunk("eXIf", kTiffBig)})},
         {"PNG, eXIf after text", Png({PngChunk("tEXt", Text("Comment\0x")), PngChunk("eXIf", kTiffLittle)})},
         {"PNG, eXIf after the image data", Png({}, {PngChunk("eXIf", kTiffBig)})},
-        {"PNG, eXIf after a run of image data", PngAfterImageRun(kTiffLittle)},
+        {"PNG, eXIf after a run of image data", PngWithExifAfterImageChunks(20, 1000, kTiffLittle)},
         {"PNG, eXIf after the image data and text",
          Png({PngChunk("tEXt", Text("Comment\0x"))}, {PngChunk("tIME", Bytes(7, 1)), PngChunk("eXIf", kTiffLittle)})},
         {"JPEG, DateTimeDigitized only", Jpeg({ExifApp1(MakeTiff(digitizedOnly))})},

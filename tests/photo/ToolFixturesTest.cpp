@@ -389,13 +389,6 @@ TEST(ToolFixtures, ExiftoolReadsTheCraftedDatesAsTheReaderDoes) {
     TiffParts scanner;  // IFD0's DateTime, no Exif IFD
     scanner.date.clear();
     scanner.modified = std::string("2020:01:02 03:04:05\0", 20);
-    Bytes imageData;
-    for (int i = 0; i < 300; ++i) {
-        const Bytes chunk = PngChunk("IDAT", Bytes(8192, 0));
-        imageData.insert(imageData.end(), chunk.begin(), chunk.end());
-    }
-    Bytes latePng = Png({}, {PngChunk("eXIf", MakeTiff(twoZeros))});
-    latePng.insert(latePng.begin() + 33, imageData.begin(), imageData.end());  // after IHDR
 
     struct Case {
         std::string name;
@@ -406,7 +399,7 @@ TEST(ToolFixtures, ExiftoolReadsTheCraftedDatesAsTheReaderDoes) {
         {"two-zeros.jpg", Jpeg({ExifApp1(MakeTiff(twoZeros))}), 0},
         {"digitized-two-zeros.jpg", Jpeg({ExifApp1(MakeTiff(digitizedTwoZeros))}), 1},
         {"scanner.tif", MakeTiff(scanner), 2},
-        {"after-2-4-MB-of-image-data.png", latePng, 0},
+        {"after-2-4-MB-of-image-data.png", PngWithExifAfterImageChunks(300, 8192, MakeTiff(twoZeros)), 0},
     };
     for (const Case& c : cases) {
         std::ofstream out(dir / c.name, std::ios::binary);
