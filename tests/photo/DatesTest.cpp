@@ -131,6 +131,12 @@ TEST(DateTaken, PrefersTheOriginalThenTheDigitizedThenIfd0sDate) {
     ASSERT_EQ(bytes[exifIfd + 2] | bytes[exifIfd + 3] << 8, 0x9003);  // the first entry...
     Put16(bytes, exifIfd + 4, 7, true);                               // ...made UNDEFINED
     EXPECT_EQ(DateOf(bytes), MakeDate(2023, 7, 8, 9, 10, 11, 300000000));
+
+    // An Exif IFD that cannot be read leaves IFD0's date, without the
+    // sub-seconds the Exif IFD would hold.
+    Bytes broken = MakeTiff(tiff(original, digitized, modified));
+    Put16(broken, exifIfd, 0xFFFF, true);
+    EXPECT_EQ(DateOf(broken), MakeDate(2023, 7, 8, 9, 10, 11));
 }
 
 // The sub-second digits are a fraction: "5" is .5 and comes after "12" (.12)
