@@ -9,13 +9,11 @@ bool ReadDateTaken(IByteSource& source, CalendarTime& date) {
     photo::FileBytes file(source);
     photo::TiffBlock block;
     photo::ExifDateTexts texts;
-    CalendarTime taken;
-    if (!photo::FindExifBlock(file, block) || !photo::ReadExifDateTexts(file, block, texts) ||
-        !photo::ParseExifDateTime(texts.dateTimeOriginal.Text(), taken))
-        return false;
-    // A sub-second value that is not digits leaves the date whole seconds.
-    int nanosecond = 0;
-    if (photo::ParseSubSeconds(texts.subSecTimeOriginal.Text(), nanosecond)) taken.nanosecond = nanosecond;
-    date = taken;
-    return true;
+    if (!photo::FindExifBlock(file, block) || !photo::ReadExifDateTexts(file, block, texts)) return false;
+    // The first that is a date wins: one absent, blank, zeros or otherwise no
+    // date passes to the next, as it says nothing of when the photo was taken.
+    for (const photo::DateTexts* candidate : {&texts.original, &texts.digitized, &texts.modified}) {
+        if (photo::ParseExifDate(candidate->dateTime.Text(), candidate->subSeconds.Text(), date)) return true;
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 #include "ExifContainers.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "ByteOrder.h"
 
@@ -11,6 +13,8 @@ namespace {
 // or nearly so in every writer's files.
 constexpr int kMaxSegments = 128;
 constexpr int kMaxChunks = 256;
+// Reads a PNG's walk may make beside its first 64 KB (see PngHeaders).
+constexpr int kMaxPngReads = 64;
 
 const char kExifHeader[] = "Exif\0";  // with the string's own zero: "Exif\0\0"
 constexpr std::size_t kExifHeaderSize = 6;
@@ -47,17 +51,84 @@ bool FindInJpeg(FileBytes& file, TiffBlock& block) {
     return false;
 }
 
+// The chunk headers of a PNG, read as a walk needs them: the first 64 KB
+// are at hand, and a header beyond the bytes at hand costs one read of
+// FileBytes::kReadAhead there, at most kMaxPngReads of them.
+class PngHeaders {
+public:
+    explicit PngHeaders(FileBytes& file)
+        : m_file(file), m_spanSize(file.Available(0, FileBytes::kHeadSize)), m_span(file.View(0, m_spanSize)) {}
+
+    // The 8 bytes of length and type at offset; null when the file has no
+    // more or the reads are spent.
+    const std::uint8_t* At(std::uint64_t offset) {
+        if (!m_span || offset < m_spanStart || offset - m_spanStart > m_spanSize ||
+            m_spanSize - (offset - m_spanStart) < 8) {
+            if (m_file.Available(offset, 8) < 8 || m_reads == kMaxPngReads) return nullptr;
+            ++m_reads;
+            m_spanStart = offset;
+            m_spanSize = m_file.Available(offset, FileBytes::kReadAhead);
+            m_span = m_file.View(offset, m_spanSize);
+            if (!m_span) return nullptr;
+        }
+        return m_span + (offset - m_spanStart);
+    }
+
+private:
+    FileBytes& m_file;
+    std::uint64_t m_spanStart = 0;
+    std::size_t m_spanSize;
+    const std::uint8_t* m_span;
+    int m_reads = 0;
+};
+
+bool IsImageChunk(const std::uint8_t* header, std::uint32_t length) {
+    return header && Big32(header) == length && IsCode(header + 4, "IDAT");
+}
+
+// Encoders write the image data as a run of IDAT chunks of one length
+// (bar the last), so the chunk k ahead of one in the run lies k chunk sizes
+// on. Probing there with k doubling while the probes hit an IDAT chunk of
+// that length, then halving, reaches the run's last such chunk in about
+// 2 log2(n) reads for a run of n; the offset of that chunk is returned.
+std::uint64_t SkipImageRun(PngHeaders& headers, std::uint64_t at, std::uint32_t length) {
+    const std::uint64_t step = 12 + std::uint64_t{length};
+    const auto hits = [&](std::uint64_t ahead) {
+        const bool inRange = ahead <= (std::numeric_limits<std::uint64_t>::max() - at) / step;
+        return inRange && IsImageChunk(headers.At(at + ahead * step), length);
+    };
+    std::uint64_t ahead = 1;
+    while (hits(ahead)) {
+        at += ahead * step;
+        ahead *= 2;
+    }
+    while (ahead > 1) {
+        ahead /= 2;
+        if (hits(ahead)) at += ahead * step;
+    }
+    return at;
+}
+
 // Chunks after the signature: length, type, data, CRC. eXIf holds the TIFF
-// data itself; it must come before the image data.
+// data itself and may stand before or after the image data, so the walk goes
+// by the chunks' lengths up to IEND, passing runs of image data as
+// SkipImageRun does. Within kMaxPngReads reads beside the first 64 KB, so
+// that a large PNG without Exif data (most are) costs little.
 bool FindInPng(FileBytes& file, TiffBlock& block) {
+    PngHeaders headers(file);
     std::uint64_t at = 8;
+    bool afterImageChunk = false;
+    std::uint32_t previousLength = 0;
     for (int n = 0; n < kMaxChunks; ++n) {
-        const std::uint8_t* header = file.View(at, 8);
+        const std::uint8_t* header = headers.At(at);
         if (!header) return false;
         const std::uint32_t length = Big32(header);
-        if (length > 0x7FFFFFFFu) return false;
-        if (IsCode(header + 4, "IDAT") || IsCode(header + 4, "IEND")) return false;
+        if (length > 0x7FFFFFFFu || IsCode(header + 4, "IEND")) return false;
         if (IsCode(header + 4, "eXIf")) return file.Block(at + 8, length, block);
+        const bool imageChunk = IsCode(header + 4, "IDAT");
+        if (imageChunk && afterImageChunk && length == previousLength) at = SkipImageRun(headers, at, length);
+        afterImageChunk = imageChunk;
+        previousLength = length;
         at += 12 + std::uint64_t{length};
     }
     return false;

@@ -26,6 +26,8 @@ int DaysInMonth(int year, int month) {
 }  // namespace
 
 bool ParseExifDateTime(std::string_view value, CalendarTime& date) {
+    // The closing zero, or two of them as some cameras write (count 21).
+    if (value.size() == 21 && value[20] == '\0') value.remove_suffix(1);
     if (value.size() == 20 && value[19] == '\0') value.remove_suffix(1);
     if (value.size() != 19) return false;
     if (value[4] != ':' || value[7] != ':' || value[10] != ' ' || value[13] != ':' || value[16] != ':') return false;
@@ -56,6 +58,16 @@ bool ParseSubSeconds(std::string_view value, int& nanosecond) {
     }
     for (std::size_t i = value.size(); i < 9; ++i) fraction *= 10;
     nanosecond = fraction;
+    return true;
+}
+
+bool ParseExifDate(std::string_view dateTime, std::string_view subSeconds, CalendarTime& date) {
+    CalendarTime parsed;
+    if (!ParseExifDateTime(dateTime, parsed)) return false;
+    // Sub-seconds that are not digits leave the date whole seconds.
+    int nanosecond = 0;
+    if (ParseSubSeconds(subSeconds, nanosecond)) parsed.nanosecond = nanosecond;
+    date = parsed;
     return true;
 }
 

@@ -8,9 +8,13 @@
 namespace photo {
 namespace {
 
+constexpr std::uint16_t kDateTime = 0x0132;
 constexpr std::uint16_t kExifIfdPointer = 0x8769;
 constexpr std::uint16_t kDateTimeOriginal = 0x9003;
+constexpr std::uint16_t kDateTimeDigitized = 0x9004;
+constexpr std::uint16_t kSubSecTime = 0x9290;
 constexpr std::uint16_t kSubSecTimeOriginal = 0x9291;
+constexpr std::uint16_t kSubSecTimeDigitized = 0x9292;
 constexpr std::uint16_t kTypeAscii = 2;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTypeIfd = 13;
@@ -119,27 +123,39 @@ bool ReadExifDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& t
     std::uint32_t ifd = 0;
     if (!tiff.Open(ifd)) return false;
 
-    // IFD0 holds the Exif pointer; an IFD chained to it is tried when it does
-    // not. Visited IFDs are remembered so that a chain leading back ends.
+    // IFD0 holds DateTime and the Exif pointer; an IFD chained to it is tried
+    // for the pointer when IFD0 has none. Visited IFDs are remembered so that
+    // a chain leading back ends.
+    const std::uint16_t ifd0Tags[] = {kExifIfdPointer, kDateTime};
+    Entry dateTime;
     std::uint32_t exifIfd = 0;
     std::uint32_t visited[kMaxChainedIfds] = {};
     for (std::size_t n = 0; n < kMaxChainedIfds && ifd != 0 && exifIfd == 0; ++n) {
         if (std::find(visited, visited + n, ifd) != visited + n) break;
         visited[n] = ifd;
-        Entry pointer;
+        Entry entries[2];
         std::uint32_t next = 0;
-        if (!tiff.ReadIfd(ifd, &kExifIfdPointer, &pointer, 1, next)) break;
-        exifIfd = tiff.PointedIfd(pointer);
+        if (!tiff.ReadIfd(ifd, ifd0Tags, entries, n == 0 ? 2 : 1, next)) {
+            if (n == 0) return false;
+            break;
+        }
+        if (n == 0) dateTime = entries[1];
+        exifIfd = tiff.PointedIfd(entries[0]);
         ifd = next;
     }
-    if (exifIfd == 0) return false;
+    tiff.ReadAscii(dateTime, texts.modified.dateTime);
+    if (exifIfd == 0) return true;
 
-    const std::uint16_t tags[] = {kDateTimeOriginal, kSubSecTimeOriginal};
-    Entry entries[2];
+    const std::uint16_t tags[] = {kDateTimeOriginal, kSubSecTimeOriginal, kDateTimeDigitized, kSubSecTimeDigitized,
+                                  kSubSecTime};
+    Entry entries[5];
     std::uint32_t next = 0;
-    if (!tiff.ReadIfd(exifIfd, tags, entries, 2, next)) return false;
-    if (!tiff.ReadAscii(entries[0], texts.dateTimeOriginal)) return false;
-    if (!tiff.ReadAscii(entries[1], texts.subSecTimeOriginal)) texts.subSecTimeOriginal.length = 0;
+    if (!tiff.ReadIfd(exifIfd, tags, entries, 5, next)) return true;
+    tiff.ReadAscii(entries[0], texts.original.dateTime);
+    tiff.ReadAscii(entries[1], texts.original.subSeconds);
+    tiff.ReadAscii(entries[2], texts.digitized.dateTime);
+    tiff.ReadAscii(entries[3], texts.digitized.subSeconds);
+    tiff.ReadAscii(entries[4], texts.modified.subSeconds);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "CraftedFiles.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -42,6 +44,47 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value, bool little) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(little ? i : 3 - i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+namespace {
+
+// An IFD's ASCII entries, in the order of their tags, with their texts
+// stored after the IFDs.
+struct AsciiEntry {
+    std::uint16_t tag;
+    const std::string* value;
+};
+std::vector<AsciiEntry> Present(std::initializer_list<AsciiEntry> entries) {
+    std::vector<AsciiEntry> present;
+    for (const AsciiEntry& entry : entries)
+        if (!entry.value->empty()) present.push_back(entry);
+    return present;
+}
+
+std::uint32_t IfdSize(std::size_t entries) { return static_cast<std::uint32_t>(2 + 12 * entries + 4); }
+
+// Writes the entries whose texts longer than four bytes go to textsAt
+// onwards; textsAt is moved past them.
+void WriteAsciiEntries(ByteWriter& out, const std::vector<AsciiEntry>& entries, std::uint32_t& textsAt) {
+    for (const AsciiEntry& entry : entries) {
+        const auto size = static_cast<std::uint32_t>(entry.value->size());
+        out.U16(entry.tag).U16(2).U32(size);
+        if (size <= 4) {
+            Bytes inline4(4, 0);
+            std::copy(entry.value->begin(), entry.value->end(), inline4.begin());
+            out.Add(inline4);
+        } else {
+            out.U32(textsAt);
+            textsAt += size;
+        }
+    }
+}
+
+void WriteTexts(ByteWriter& out, const std::vector<AsciiEntry>& entries) {
+    for (const AsciiEntry& entry : entries)
+        if (entry.value->size() > 4) out.Add(Text(*entry.value));
+}
+
+}  // namespace
+
 Bytes MakeTiff(const TiffParts& parts) {
     const bool little = parts.little;
     ByteWriter out(little);
@@ -54,29 +97,27 @@ Bytes MakeTiff(const TiffParts& parts) {
     out.U32(parts.ifd0);
     out.bytes().resize(parts.ifd0);
 
-    const std::uint32_t exifIfd = parts.ifd0 + static_cast<std::uint32_t>(tiff_layout::kExifIfd);
-    out.U16(1).U16(0x8769).U16(4).U32(1).U32(exifIfd).U32(0);
+    const std::vector<AsciiEntry> ifd0 = Present({{0x0132, &parts.modified}});
+    const std::vector<AsciiEntry> exif = Present({{0x9003, &parts.date},
+                                                  {0x9004, &parts.digitized},
+                                                  {0x9290, &parts.subSecondsModified},
+                                                  {0x9291, &parts.subSeconds},
+                                                  {0x9292, &parts.subSecondsDigitized}});
+    const bool hasExif = !exif.empty();
+    const std::uint32_t exifIfd = parts.ifd0 + IfdSize(ifd0.size() + (hasExif ? 1 : 0));
+    std::uint32_t textsAt = exifIfd + (hasExif ? IfdSize(exif.size()) : 0);
 
-    const bool hasSubSeconds = !parts.subSeconds.empty();
-    const std::uint16_t entries = hasSubSeconds ? 2 : 1;
-    const std::uint32_t textsAt = exifIfd + 2 + 12u * entries + 4;
-    const auto dateSize = static_cast<std::uint32_t>(parts.date.size());
-    const auto subSize = static_cast<std::uint32_t>(parts.subSeconds.size());
-    out.U16(entries);
-    out.U16(0x9003).U16(2).U32(dateSize).U32(textsAt);
-    Bytes subInline(4, 0);
-    if (hasSubSeconds) {
-        out.U16(0x9291).U16(2).U32(subSize);
-        if (subSize <= 4) {
-            std::copy(parts.subSeconds.begin(), parts.subSeconds.end(), subInline.begin());
-            out.Add(subInline);
-        } else {
-            out.U32(textsAt + dateSize);
-        }
-    }
+    out.U16(static_cast<std::uint16_t>(ifd0.size() + (hasExif ? 1 : 0)));
+    WriteAsciiEntries(out, ifd0, textsAt);
+    if (hasExif) out.U16(0x8769).U16(4).U32(1).U32(exifIfd);
     out.U32(0);
-    out.Add(Text(parts.date));
-    if (hasSubSeconds && subSize > 4) out.Add(Text(parts.subSeconds));
+    if (hasExif) {
+        out.U16(static_cast<std::uint16_t>(exif.size()));
+        WriteAsciiEntries(out, exif, textsAt);
+        out.U32(0);
+    }
+    WriteTexts(out, ifd0);
+    WriteTexts(out, exif);
     return out.bytes();
 }
 
@@ -104,13 +145,23 @@ Bytes PngChunk(std::string_view type, const Bytes& data) {
     return out.bytes();
 }
 
-Bytes Png(std::initializer_list<Bytes> chunksBeforeImage) {
-    Bytes png = Text("\x89PNG\r\n\x1A\n");
-    const Bytes header = PngChunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
-    png.insert(png.end(), header.begin(), header.end());
+Bytes Png(std::initializer_list<Bytes> chunksBeforeImage, std::initializer_list<Bytes> chunksAfterImage) {
+    Bytes png = Join({Text("\x89PNG\r\n\x1A\n"), PngChunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0})});
     for (const Bytes& chunk : chunksBeforeImage) png.insert(png.end(), chunk.begin(), chunk.end());
-    const Bytes image = Join({PngChunk("IDAT", Bytes(12, 0x55)), PngChunk("IEND", {})});
+    const Bytes image = PngChunk("IDAT", Bytes(12, 0x55));
     png.insert(png.end(), image.begin(), image.end());
+    for (const Bytes& chunk : chunksAfterImage) png.insert(png.end(), chunk.begin(), chunk.end());
+    const Bytes end = PngChunk("IEND", {});
+    png.insert(png.end(), end.begin(), end.end());
+    return png;
+}
+
+Bytes PngWithExifAfterImageChunks(std::size_t count, std::size_t length, const Bytes& tiff) {
+    Bytes png = Png({}, {PngChunk("eXIf", tiff)});
+    const Bytes chunk = PngChunk("IDAT", Bytes(length, 0x55));
+    Bytes run;
+    for (std::size_t i = 0; i < count; ++i) run.insert(run.end(), chunk.begin(), chunk.end());
+    png.insert(png.begin() + 33, run.begin(), run.end());  // after IHDR, before the short IDAT
     return png;
 }
 

@@ -35,20 +35,23 @@ private:
 void Put16(Bytes& bytes, std::size_t at, std::uint16_t value, bool little = true);
 void Put32(Bytes& bytes, std::size_t at, std::uint32_t value, bool little = true);
 
-// A TIFF structure: the header, IFD0 with only the Exif pointer, the Exif IFD
-// with DateTimeOriginal and (unless empty) SubSecTimeOriginal, then their
-// texts. date and subSeconds are the values' bytes as written, closing zero
-// included where wanted.
+// A TIFF structure: the header, IFD0 with IFD0's DateTime (unless empty)
+// and the Exif pointer, the Exif IFD with the dates and sub-seconds that are
+// not empty, then their texts. Each value is its bytes as written, closing
+// zero included where wanted.
 struct TiffParts {
     bool little = true;
     std::string magic = "";  // two bytes after the byte order; empty: 42
-    std::string date = std::string("2021:03:04 05:06:07\0", 20);
-    std::string subSeconds;
+    std::string date = std::string("2021:03:04 05:06:07\0", 20);  // DateTimeOriginal
+    std::string subSeconds;                                        // SubSecTimeOriginal
+    std::string digitized, subSecondsDigitized;  // DateTimeDigitized, SubSecTimeDigitized
+    std::string modified, subSecondsModified;    // IFD0's DateTime, SubSecTime
     std::uint32_t ifd0 = 8;  // where IFD0 and all after it stand
 };
 Bytes MakeTiff(const TiffParts& parts);
 
-// Where MakeTiff puts its fields, counted from IFD0.
+// Where MakeTiff puts its fields, counted from IFD0, when only the date and
+// its sub-seconds are given.
 namespace tiff_layout {
 constexpr std::size_t kExifPointerValue = 2 + 8;  // the value of IFD0's only entry
 constexpr std::size_t kIfd0Next = 2 + 12;
@@ -64,7 +67,11 @@ Bytes ExifApp1(const Bytes& tiff);  // "Exif\0\0" first
 Bytes Jpeg(std::initializer_list<Bytes> segments);
 
 Bytes PngChunk(std::string_view type, const Bytes& data);
-Bytes Png(std::initializer_list<Bytes> chunksBeforeImage);
+// IHDR, the chunks before the image, IDAT, the chunks after it and IEND.
+Bytes Png(std::initializer_list<Bytes> chunksBeforeImage, std::initializer_list<Bytes> chunksAfterImage = {});
+// A PNG whose image data are count IDAT chunks of length bytes and a short
+// last one, followed by an eXIf chunk of tiff.
+Bytes PngWithExifAfterImageChunks(std::size_t count, std::size_t length, const Bytes& tiff);
 
 Bytes RiffChunk(std::string_view type, const Bytes& data);
 Bytes Webp(std::initializer_list<Bytes> chunks);

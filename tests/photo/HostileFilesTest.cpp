@@ -114,7 +114,20 @@ TEST(HostileFiles, PngAndWebpChunks) {
     const Bytes webp = Webp({RiffChunk("VP8 ", Bytes(10, 0)), RiffChunk("EXIF", kTiff)});
     const std::size_t pngExif = 8 + 25;
     const std::size_t webpExif = 12 + 18;
+    const Bytes pngAfter = Png({}, {PngChunk("eXIf", kTiff)});
+    const std::size_t idat = 8 + 25;
+    Bytes emptyChunks = Png({});
+    emptyChunks.resize(emptyChunks.size() - 12);  // IEND
+    const Bytes emptyChunk = PngChunk("tEXt", {});
+    for (int i = 0; i < 100000; ++i) emptyChunks.insert(emptyChunks.end(), emptyChunk.begin(), emptyChunk.end());
+    emptyChunks = Join({emptyChunks, PngChunk("eXIf", kTiff), PngChunk("IEND", {})});
     ExpectEachCase({
+        {"PNG IDAT longer than the file", Patched32(pngAfter, idat, 0x10000, false), std::nullopt},
+        {"PNG IDAT of length 2^31-1", Patched32(pngAfter, idat, 0x7FFFFFFF, false), std::nullopt},
+        {"PNG IDAT of length 2^31", Patched32(pngAfter, idat, 0x80000000, false), std::nullopt},
+        {"PNG IDAT leading into the eXIf chunk", Patched32(pngAfter, idat, 12 + 4, false), std::nullopt},
+        {"PNG eXIf after the image data, longer than the file", Patched32(pngAfter, idat + 24, 0x7FFFFFFF, false), kTaken},
+        {"PNG, 100000 empty chunks before eXIf", emptyChunks, std::nullopt},
         {"PNG chunk of length 2^32-1", Patched32(png, 8, 0xFFFFFFFF, false), std::nullopt},
         {"PNG chunk of length 2^31-1", Patched32(png, 8, 0x7FFFFFFF, false), std::nullopt},
         {"PNG eXIf longer than the file", Patched32(png, pngExif, 0x7FFFFFFF, false), kTaken},

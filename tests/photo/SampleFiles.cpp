@@ -1,5 +1,7 @@
 #include "SampleFiles.h"
 
+#include <utility>
+
 namespace {
 
 const Bytes kTiffLittle = MakeTiff(SampleTiffParts(true));
@@ -21,6 +23,16 @@ TiffParts SampleTiffParts(bool little, std::string magic) {
 std::vector<NamedFile> SampleFilesWithTheDate() {
     TiffParts farIfds = SampleTiffParts(true);
     farIfds.ifd0 = 1000000;  // after the image data, as many TIFF writers put it
+    TiffParts digitizedOnly = SampleTiffParts(false);
+    std::swap(digitizedOnly.date, digitizedOnly.digitized);
+    std::swap(digitizedOnly.subSeconds, digitizedOnly.subSecondsDigitized);
+    TiffParts modifiedAfterZeros = SampleTiffParts(true);
+    modifiedAfterZeros.modified = std::string("2021:03:04 05:06:07\0", 20);
+    modifiedAfterZeros.subSecondsModified = std::string("25\0", 3);
+    modifiedAfterZeros.date = modifiedAfterZeros.digitized = std::string("0000:00:00 00:00:00\0", 20);
+    modifiedAfterZeros.subSeconds = "";
+    TiffParts twoZeros = SampleTiffParts(true);
+    twoZeros.date = std::string("2021:03:04 05:06:07\0\0", 21);
     return {
         {"JPEG, little-endian Exif", Jpeg({ExifApp1(kTiffLittle)})},
         {"JPEG, big-endian Exif", Jpeg({ExifApp1(kTiffBig)})},
@@ -39,6 +51,13 @@ std::vector<NamedFile> SampleFilesWithTheDate() {
         {"RW2, IIU", MakeTiff(SampleTiffParts(true, std::string("U\0", 2)))},
         {"PNG, eXIf", Png({PngChunk("eXIf", kTiffBig)})},
         {"PNG, eXIf after text", Png({PngChunk("tEXt", Text("Comment\0x")), PngChunk("eXIf", kTiffLittle)})},
+        {"PNG, eXIf after the image data", Png({}, {PngChunk("eXIf", kTiffBig)})},
+        {"PNG, eXIf after a run of image data", PngWithExifAfterImageChunks(20, 1000, kTiffLittle)},
+        {"PNG, eXIf after the image data and text",
+         Png({PngChunk("tEXt", Text("Comment\0x"))}, {PngChunk("tIME", Bytes(7, 1)), PngChunk("eXIf", kTiffLittle)})},
+        {"JPEG, DateTimeDigitized only", Jpeg({ExifApp1(MakeTiff(digitizedOnly))})},
+        {"JPEG, IFD0's DateTime after zeros", Jpeg({ExifApp1(MakeTiff(modifiedAfterZeros))})},
+        {"HEIF, DateTimeOriginal with two zeros", MakeHeif(MakeTiff(twoZeros), {})},
         {"WebP, EXIF", Webp({RiffChunk("VP8X", Bytes(10, 0)), RiffChunk("VP8 ", Bytes(33, 1)), RiffChunk("EXIF", kTiffBig)})},
         {"WebP, EXIF after Exif header", Webp({RiffChunk("VP8L", Bytes(5, 1)), RiffChunk("EXIF", Join({kExifHeader, kTiffLittle}))})},
         {"HEIF, iloc 0", MakeHeif(kTiffBig, {})},

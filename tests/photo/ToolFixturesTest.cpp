@@ -2,6 +2,7 @@
 #include <libexif/exif-data.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFilesPerContainer = 8;
+constexpr int kFixedFiles = 16;  // the burst, the fallbacks and the files without a date
 
 // A file on disk behind the reader's seam, counting its reads.
 class DiskFile : public IByteSource {
@@ -63,32 +65,70 @@ std::string ReadText(const fs::path& path) {
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// What one tool saw of a file: the two values as text, "-" where absent.
-struct Seen {
+// The dates of a file in the order of preference (DateTimeOriginal,
+// CreateDate, IFD0's ModifyDate), each with its sub-seconds, as text; "-"
+// where absent.
+constexpr std::size_t kDates = 3;
+struct DateText {
     std::string date = "-";
     std::string subSeconds = "-";
 };
+using Seen = std::array<DateText, kDates>;
+const char* const kDateNames[kDates] = {"original", "digitized", "modified"};
 
 struct Fixture {
     std::string name;
-    std::string writtenDate, writtenSubSeconds;
+    Seen written;
+    int source = -1;  // the date the date taken comes from; -1: none
     std::optional<CalendarTime> expected;
     Seen exiftoolRaw, exiftoolDate, libexif;
 };
 
-// exiftool -T: file name, then the values, tab-separated.
+// Six fields from first on: the dates and their sub-seconds.
+Seen SeenIn(const std::vector<std::string>& fields, std::size_t first) {
+    Seen seen;
+    for (std::size_t i = 0; i < kDates; ++i) seen[i] = {fields[first + 2 * i], fields[first + 2 * i + 1]};
+    return seen;
+}
+
+// Without trailing blanks and zeros, as exiftool shows a value.
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+// Whether a tool saw the texts written, but for trailing blanks.
+bool SameTexts(const Seen& seen, const Seen& written) {
+    for (std::size_t i = 0; i < kDates; ++i) {
+        if (Trimmed(seen[i].date) != Trimmed(written[i].date) || seen[i].subSeconds != written[i].subSeconds)
+            return false;
+    }
+    return true;
+}
+
+std::string Print(const Seen& seen) {
+    std::string text;
+    for (const DateText& date : seen) text += "[" + date.date + "|" + date.subSeconds + "] ";
+    return text;
+}
+
+// exiftool's arguments for a table of the dates, and reading it back: -T
+// gives the file name, then the values, tab-separated.
+const char kExiftoolTable[] =
+    " -T -FileName -EXIF:DateTimeOriginal -EXIF:SubSecTimeOriginal -EXIF:CreateDate -EXIF:SubSecTimeDigitized"
+    " -EXIF:ModifyDate -EXIF:SubSecTime";
 std::map<std::string, Seen> ReadExiftoolTable(const fs::path& path) {
     std::map<std::string, Seen> table;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> fields = SplitTabs(line);
-        if (fields.size() == 3) table[fields[0]] = {fields[1], fields[2]};
+        if (fields.size() == 1 + 2 * kDates) table[fields[0]] = SeenIn(fields, 1);
     }
     return table;
 }
 
-std::string EntryText(ExifData* data, ExifTag tag) {
-    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], tag);
+std::string EntryText(ExifData* data, ExifIfd ifd, ExifTag tag) {
+    ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], tag);
     if (!entry || !entry->data) return "-";
     std::string text(reinterpret_cast<const char*>(entry->data), entry->size);
     return text.substr(0, text.find('\0'));
@@ -110,7 +150,13 @@ Seen ReadWithLibexif(const fs::path& file, const fs::path& blocks) {
     ExifData* data = exif_data_new();
     exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
-    Seen seen{EntryText(data, EXIF_TAG_DATE_TIME_ORIGINAL), EntryText(data, EXIF_TAG_SUB_SEC_TIME_ORIGINAL)};
+    const Seen seen = {
+        DateText{EntryText(data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL),
+                 EntryText(data, EXIF_IFD_EXIF, EXIF_TAG_SUB_SEC_TIME_ORIGINAL)},
+        DateText{EntryText(data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED),
+                 EntryText(data, EXIF_IFD_EXIF, EXIF_TAG_SUB_SEC_TIME_DIGITIZED)},
+        DateText{EntryText(data, EXIF_IFD_0, EXIF_TAG_DATE_TIME), EntryText(data, EXIF_IFD_EXIF, EXIF_TAG_SUB_SEC_TIME)},
+    };
     exif_data_unref(data);
     return seen;
 }
@@ -150,7 +196,7 @@ private:
             error = "failed: " + make;
             return;
         }
-        const std::string tags = " -T -FileName -EXIF:DateTimeOriginal -EXIF:SubSecTimeOriginal '" + dir.string() + "'";
+        const std::string tags = std::string(kExiftoolTable) + " '" + dir.string() + "'";
         const std::string commands[] = {
             "exiftool -q -q -n" + tags + " >'" + (root / "raw.tsv").string() + "'",
             "exiftool -q -q -d '%Y:%m:%d %H:%M:%S'" + tags + " >'" + (root / "dates.tsv").string() + "'",
@@ -167,21 +213,31 @@ private:
         std::ifstream manifest(dir / "manifest");
         for (std::string line; std::getline(manifest, line);) {
             const std::vector<std::string> fields = SplitTabs(line);
-            if (fields.size() != 4) continue;
-            Fixture fixture{fields[0], fields[1], fields[2], std::nullopt, {}, {}, {}};
+            if (fields.size() != 3 + 2 * kDates) continue;
+            Fixture fixture;
+            fixture.name = fields[0];
+            fixture.written = SeenIn(fields, 1);
+            const std::string& source = fields[1 + 2 * kDates];
+            for (std::size_t i = 0; i < kDates; ++i)
+                if (source == kDateNames[i]) fixture.source = static_cast<int>(i);
             int v[7];
-            if (std::sscanf(fields[3].c_str(), "%d %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7)
+            if (std::sscanf(fields[2 + 2 * kDates].c_str(), "%d %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4],
+                            &v[5], &v[6]) == 7)
                 fixture.expected = MakeDate(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+            if (fixture.expected.has_value() != (fixture.source >= 0)) {
+                error = "a manifest line without its source: " + line;
+                return;
+            }
             if (raw.count(fixture.name)) fixture.exiftoolRaw = raw.at(fixture.name);
             if (dates.count(fixture.name)) fixture.exiftoolDate = dates.at(fixture.name);
             fixture.libexif = ReadWithLibexif(dir / fixture.name, blocks);
             files.push_back(fixture);
         }
-        if (files.size() != 5 * kFilesPerContainer + 9) error = "manifest incomplete in " + dir.string();
+        if (files.size() != 5 * kFilesPerContainer + kFixedFiles) error = "manifest incomplete in " + dir.string();
     }
 };
 
-std::string DateText(const CalendarTime& date) {
+std::string TextOf(const CalendarTime& date) {
     char text[24];
     std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", date.year, date.month, date.day, date.hour,
                   date.minute, date.second);
@@ -219,34 +275,35 @@ TEST(ToolFixtures, TheReaderFindsTheDateEachFileWasGiven) {
     std::cout << "reader: " << agreed << " of " << fixtures.files.size() << " files as written\n";
 }
 
-// exiftool (the value as stored, and as a date it parsed) and libexif see
-// what was written, and where the reader finds a date, it is theirs.
+// exiftool (the values as stored, and as dates it parsed) and libexif see
+// what was written, and where the reader finds a date, it is theirs of the
+// date it comes from.
 TEST(ToolFixtures, ExiftoolAndLibexifSeeTheSameDates) {
     const Fixtures& fixtures = Fixtures::Get();
     ASSERT_EQ(fixtures.error, "");
     int exiftoolAgreed = 0, libexifAgreed = 0;
     for (const Fixture& fixture : fixtures.files) {
         SCOPED_TRACE(fixture.name);
-        EXPECT_EQ(fixture.exiftoolRaw.date, fixture.writtenDate);
-        EXPECT_EQ(fixture.exiftoolRaw.subSeconds, fixture.writtenSubSeconds);
-        EXPECT_EQ(fixture.libexif.date, fixture.writtenDate);
-        EXPECT_EQ(fixture.libexif.subSeconds, fixture.writtenSubSeconds);
+        EXPECT_TRUE(SameTexts(fixture.exiftoolRaw, fixture.written)) << Print(fixture.exiftoolRaw);
+        EXPECT_TRUE(SameTexts(fixture.libexif, fixture.written)) << Print(fixture.libexif);
         const std::optional<CalendarTime> date = ReadFile(fixtures.dir / fixture.name);
         if (!date) {
-            const bool expectedNone = !fixture.expected.has_value();
+            const bool expectedNone = fixture.source < 0;
             EXPECT_TRUE(expectedNone);
-            exiftoolAgreed += expectedNone && fixture.exiftoolRaw.date == fixture.writtenDate;
-            libexifAgreed += expectedNone && fixture.libexif.date == fixture.writtenDate;
+            exiftoolAgreed += expectedNone && SameTexts(fixture.exiftoolRaw, fixture.written);
+            libexifAgreed += expectedNone && SameTexts(fixture.libexif, fixture.written);
             continue;
         }
-        const bool exiftoolSame = fixture.exiftoolDate.date == DateText(*date) &&
-                                  FractionOf(fixture.exiftoolDate.subSeconds) == date->nanosecond;
-        const bool libexifSame =
-            fixture.libexif.date == DateText(*date) && FractionOf(fixture.libexif.subSeconds) == date->nanosecond;
-        EXPECT_TRUE(exiftoolSame) << fixture.exiftoolDate.date << " " << fixture.exiftoolDate.subSeconds;
-        EXPECT_TRUE(libexifSame) << fixture.libexif.date << " " << fixture.libexif.subSeconds;
-        exiftoolAgreed += exiftoolSame;
-        libexifAgreed += libexifSame;
+        ASSERT_GE(fixture.source, 0);
+        const auto same = [&](const DateText& seen) {
+            return seen.date == TextOf(*date) && FractionOf(seen.subSeconds) == date->nanosecond;
+        };
+        const DateText& exiftool = fixture.exiftoolDate[static_cast<std::size_t>(fixture.source)];
+        const DateText& libexif = fixture.libexif[static_cast<std::size_t>(fixture.source)];
+        EXPECT_TRUE(same(exiftool)) << exiftool.date << " " << exiftool.subSeconds;
+        EXPECT_TRUE(same(libexif)) << libexif.date << " " << libexif.subSeconds;
+        exiftoolAgreed += same(exiftool);
+        libexifAgreed += same(libexif);
     }
     std::cout << "exiftool agrees on " << exiftoolAgreed << ", libexif on " << libexifAgreed << " of "
               << fixtures.files.size() << " files\n";
@@ -283,7 +340,9 @@ TEST(ToolFixtures, AFolderSortedByDateTakenFollowsTheDates) {
         for (const Listed& listed : list) result.push_back(listed.name);
         return result;
     };
-    ASSERT_EQ(byReader.size(), 5u * kFilesPerContainer + 3);
+    ASSERT_EQ(byReader.size(), static_cast<std::size_t>(std::count_if(
+                                   fixtures.files.begin(), fixtures.files.end(),
+                                   [](const Fixture& f) { return f.expected.has_value(); })));
     ASSERT_NE(names(byName), names(byExpected)) << "the names must not sort as the dates do";
     EXPECT_EQ(names(byReader), names(byExpected));
 
@@ -291,6 +350,77 @@ TEST(ToolFixtures, AFolderSortedByDateTakenFollowsTheDates) {
     for (const std::string& name : names(byReader))
         if (name.rfind("burst-", 0) == 0) burst.push_back(name);
     EXPECT_EQ(burst, (std::vector<std::string>{"burst-b.jpg", "burst-c.heic", "burst-a.jpg"}));
+}
+
+// The PNGs whose eXIf chunk make-fixtures moved after the image data.
+TEST(ToolFixtures, PngsWithExifAfterTheImageDataAreRead) {
+    const Fixtures& fixtures = Fixtures::Get();
+    ASSERT_EQ(fixtures.error, "");
+    for (const char* name : {"late-exif.png", "fallback-blanks.png"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadText(fixtures.dir / name);
+        ASSERT_NE(bytes.find("IDAT"), std::string::npos);
+        EXPECT_LT(bytes.find("IDAT"), bytes.find("eXIf"));
+        const auto fixture = std::find_if(fixtures.files.begin(), fixtures.files.end(),
+                                          [&](const Fixture& f) { return f.name == name; });
+        ASSERT_NE(fixture, fixtures.files.end());
+        EXPECT_EQ(ReadFile(fixtures.dir / name), fixture->expected);
+    }
+}
+
+// Files no tool writes, built byte by byte: exiftool reads in them the date
+// the reader takes.
+TEST(ToolFixtures, ExiftoolReadsTheCraftedDatesAsTheReaderDoes) {
+    const Fixtures& fixtures = Fixtures::Get();
+    ASSERT_EQ(fixtures.error, "");
+    const fs::path dir = fixtures.root / "crafted";
+    fs::create_directories(dir);
+
+    const std::string zeros("0000:00:00 00:00:00\0", 20);
+    TiffParts twoZeros;
+    twoZeros.date = std::string("2021:03:04 05:06:07\0\0", 21);
+    twoZeros.subSeconds = std::string("25\0", 3);
+    TiffParts digitizedTwoZeros;
+    digitizedTwoZeros.little = false;
+    digitizedTwoZeros.date = zeros;
+    digitizedTwoZeros.digitized = std::string("2022:05:06 07:08:09\0\0", 21);
+    digitizedTwoZeros.subSecondsDigitized = std::string("5\0", 2);
+    digitizedTwoZeros.modified = std::string("2023:07:08 09:10:11\0", 20);
+    TiffParts scanner;  // IFD0's DateTime, no Exif IFD
+    scanner.date.clear();
+    scanner.modified = std::string("2020:01:02 03:04:05\0", 20);
+
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::size_t source;
+    };
+    const std::vector<Case> cases = {
+        {"two-zeros.jpg", Jpeg({ExifApp1(MakeTiff(twoZeros))}), 0},
+        {"digitized-two-zeros.jpg", Jpeg({ExifApp1(MakeTiff(digitizedTwoZeros))}), 1},
+        {"scanner.tif", MakeTiff(scanner), 2},
+        {"after-2-4-MB-of-image-data.png", PngWithExifAfterImageChunks(300, 8192, MakeTiff(twoZeros)), 0},
+    };
+    for (const Case& c : cases) {
+        std::ofstream out(dir / c.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        ASSERT_TRUE(out.good()) << c.name;
+    }
+    const fs::path table = fixtures.root / "crafted.tsv";
+    ASSERT_TRUE(::Run("exiftool -q -q -n" + std::string(kExiftoolTable) + " '" + dir.string() + "' >'" +
+                      table.string() + "'"));
+    const auto seen = ReadExiftoolTable(table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(seen.count(c.name), 1u);
+        const DateText& exiftool = seen.at(c.name)[c.source];
+        int reads = 0;
+        const std::optional<CalendarTime> date = ReadFile(dir / c.name, &reads);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(exiftool.date, TextOf(*date));
+        EXPECT_EQ(FractionOf(exiftool.subSeconds), date->nanosecond);
+        EXPECT_LE(reads, 1 + 2 * 9 + 2);  // 300 chunks of one length: about 2 log2(300) reads
+    }
 }
 
 }  // namespace
