@@ -8,10 +8,10 @@
 #include "DateOrder.h"
 #include "DisplayText.h"
 #include "Format.h"
+#include "JournalTexts.h"
 #include "Protocol.h"
 #include "Scan.h"
 #include "Texts.h"
-#include "JournalTexts.h"
 #include "Warning.h"
 
 namespace {
