@@ -57,10 +57,10 @@ inline constexpr char kUsage[] =
     "written in full, the journal could not be made (nothing is renamed) or\n"
     "written in full (a run then stops before a rename without its record), or\n"
     "the protocol could not be written in full, 2 when the run was cancelled or\n"
-    "stopped or the command line was wrong. For an undo: 1 also when a file could not be renamed back,\n"
-    "a directory of the run could not be reached, its top directory is gone or\n"
-    "another one, or the journal could not be read or marked, 2 also when there\n"
-    "was nothing to undo.\n";
+    "stopped or the command line was wrong. For an undo: 1 also when a file\n"
+    "could not be renamed back, a directory of the run could not be reached,\n"
+    "its top directory is gone or another one, or the journal could not be read\n"
+    "or marked, 2 also when there was nothing to undo.\n";
 
 // After the help: the journal directory of this user.
 inline constexpr char kJournalDirectoryHere[] = "Journal directory: %s\n";
