@@ -29,6 +29,19 @@ void StartScan(DialogHarness& d, const TempFolder& folder) {
     d.Click(IDOK);
 }
 
+// The journals' folder lies under a file; the folder to renumber holds a.jpg.
+class JournalQuestion : public testing::Test {
+protected:
+    JournalQuestion() {
+        state.AddFile("blocked", "");
+        folder.AddFile("a.jpg", "a");
+    }
+
+    TempFolder state{"state"};
+    EnvironmentScope scope{"LOCALAPPDATA", state.PathOf("blocked")};
+    TempFolder folder{"Urlaub"};
+};
+
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -37,13 +50,7 @@ bool EndsWith(const std::wstring& text, const std::wstring& end) {
 
 // The real box: its German text, and Enter, which presses its default
 // button, answers No and renames nothing.
-TEST(JournalQuestion, EnterOnTheRealBoxAnswersNoAndNothingIsRenamed) {
-    TempFolder state("state");
-    state.AddFile("blocked", "");
-    EnvironmentScope scope("LOCALAPPDATA", state.PathOf("blocked"));
-    TempFolder folder("Urlaub");
-    folder.AddFile("a.jpg", "a");
-
+TEST_F(JournalQuestion, EnterOnTheRealBoxAnswersNoAndNothingIsRenamed) {
     DialogHarness dialog;
     dialog.realBoxes = true;
     std::wstring text;
@@ -74,13 +81,7 @@ TEST(JournalQuestion, EnterOnTheRealBoxAnswersNoAndNothingIsRenamed) {
 }
 
 // Yes renames, without a journal: there is nothing to undo afterwards.
-TEST(JournalQuestion, YesRenamesWithoutAJournal) {
-    TempFolder state("state");
-    state.AddFile("blocked", "");
-    EnvironmentScope scope("LOCALAPPDATA", state.PathOf("blocked"));
-    TempFolder folder("Urlaub");
-    folder.AddFile("a.jpg", "a");
-
+TEST_F(JournalQuestion, YesRenamesWithoutAJournal) {
     DialogHarness dialog;
     dialog.answers = {IDYES};
     std::string status;
