@@ -4,8 +4,10 @@
 
 #include "CliTexts.h"
 #include "ConsoleHost.h"
+#include "DisplayText.h"
 #include "Format.h"
 #include "Journal.h"
+#include "JournalListing.h"
 #include "Run.h"
 #include "Undo.h"
 
@@ -26,14 +28,23 @@ int Undo(const CommandLine& commandLine, CliPlatform& platform, const CliStreams
     return ExitStatusOfUndo(outcome, host.ProtocolIncomplete());
 }
 
+// The help, and where the journals lie on this machine.
+void WriteHelp(const CliPlatform& platform, ITextOutput& out) {
+    out.Write(clitexts::kUsage);
+    const std::string directory = platform.journals != nullptr ? platform.journals->Directory() : std::string();
+    if (!directory.empty()) {
+        out.Write(Format(clitexts::kJournalDirectoryHere, Displayed(directory, platform.fileSystem.Rules()).c_str()));
+    }
+    out.Flush();
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliStreams& streams) {
     CommandLine commandLine = ParseCommandLine(argc, argv, platform.rules);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        streams.out.Write(clitexts::kUsage);
-        streams.out.Flush();
+        WriteHelp(platform, streams.out);
         return kExitCompleted;
     case CommandLine::Action::Version:
         streams.out.Write(Format(clitexts::kVersion, KADRIX_VERSION));
@@ -45,6 +56,9 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
         return kExitCancelled;
     case CommandLine::Action::Undo:
         return Undo(commandLine, platform, streams);
+    case CommandLine::Action::Journals:
+        return ListJournalsOn(platform.journals, platform.fileSystem.Rules(), platform.earlierJournals, streams.out,
+                              streams.err);
     case CommandLine::Action::Run:
         break;
     }
@@ -60,7 +74,11 @@ int RunCli(int argc, const char* const argv[], CliPlatform& platform, const CliS
     ConsoleHost host(streams.in, streams.out, streams.err, platform.console);
     // The settings come from the command line alone.
     GivenSettings settings(commandLine.settings);
-    const RunOutcome outcome = RunScan(settings, host, platform.fileSystem, platform.clock, journal.get());
+    const RunOutcome outcome =
+        RunScan(settings, host, platform.fileSystem, platform.clock, journal.get(), WithoutJournal::Refuse);
+    // A console asks no question the user did not ask for: the way to run
+    // without a journal is named instead.
+    if (outcome.journalNotMade) host.ShowMessage(clitexts::kRunWithoutJournal, {}, BoxKind::Warning);
     host.Finish();
     return ExitStatusOfRun(outcome, host.ProtocolIncomplete());
 }
@@ -83,6 +101,7 @@ int ExitStatusOfUndo(const UndoOutcome& outcome, bool protocolIncomplete) {
 }
 
 int ExitStatusOfRun(const RunOutcome& outcome, bool protocolIncomplete) {
+    if (outcome.journalNotMade) return kExitTrouble;
     if (!outcome.completed || outcome.stopped) return kExitCancelled;
     const ScanTotals& totals = outcome.totals;
     const bool trouble = totals.failedFiles > 0 || totals.unlistedDirectories > 0 || outcome.logIncomplete ||

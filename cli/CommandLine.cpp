@@ -11,7 +11,7 @@
 namespace {
 
 // The options that are no named setting: a named setting is Option::Setting.
-enum class Option { Setting, DryRun, Help, Version, Undo, Journal, NoJournal };
+enum class Option { Setting, DryRun, Help, Version, Undo, Journals, Journal, NoJournal };
 
 struct OptionEntry {
     char shortName;  // 0: long form only
@@ -27,6 +27,7 @@ constexpr OptionEntry kOwnOptions[] = {
     {'h', "help", false, Option::Help},
     {'V', "version", false, Option::Version},
     {0, "undo", false, Option::Undo, true},
+    {0, "journals", false, Option::Journals},
     {0, "journal", true, Option::Journal},
     {0, "no-journal", false, Option::NoJournal},
 };
@@ -53,6 +54,21 @@ std::string ValueText(const NamedSetting& setting) {
     }
 }
 
+// What an option means to an undo: what it shows (-n), whether it asks
+// (-a), which journal it undoes (--journal). The others shape a run.
+bool AppliesToUndo(const OptionEntry& entry) {
+    switch (entry.option) {
+    case Option::Setting: return entry.setting->integer == &RunSettings::m_bNoAsk;
+    case Option::NoJournal: return false;
+    default: return true;
+    }
+}
+
+// The list of journals takes nothing but itself.
+bool AppliesToListing(const OptionEntry& entry) {
+    return entry.option == Option::Journals || entry.option == Option::Help || entry.option == Option::Version;
+}
+
 class Parser {
 public:
     Parser(int argc, const char* const argv[], const CommandLineRules& rules)
@@ -65,9 +81,12 @@ private:
     bool ParseShortCluster(std::string_view cluster);
     // The value of an option that takes one from the next argument.
     bool NextValue(const OptionEntry& entry, std::string_view& value);
-    bool Apply(const OptionEntry& entry, std::string_view value);
+    // written: the option as the line wrote it, "-N" or "--name", for the messages.
+    bool Apply(const OptionEntry& entry, std::string_view value, std::string written);
     bool ApplySetting(const NamedSetting& setting, std::string_view value);
     bool Finish(const std::vector<std::string>& operands);
+    bool FinishUndo(const std::vector<std::string>& operands);
+    bool FinishListing(const std::vector<std::string>& operands);
     // A text's length as the platform counts it against a limit.
     int Length(std::string_view text) const { return static_cast<int>(m_rules.length(text)); }
     bool Wrong(std::string message) {
@@ -82,6 +101,13 @@ private:
     const CommandLineRules& m_rules;
     CommandLine m_result;
     bool m_nameGiven = false;
+    bool m_undoGiven = false;
+    bool m_listingGiven = false;
+    bool m_journalGiven = false;
+    // The first option given that an undo, or the list of journals, takes
+    // not; empty: none.
+    std::string m_firstNotForUndo;
+    std::string m_firstNotForListing;
 };
 
 CommandLine Parser::Parse() {
@@ -100,7 +126,7 @@ CommandLine Parser::Parse() {
             ok = ParseShortCluster(arg.substr(1));
         }
         // Help and version end the reading as they end the program.
-        if (!ok || (m_result.action != CommandLine::Action::Run && m_result.action != CommandLine::Action::Undo)) {
+        if (!ok || m_result.action == CommandLine::Action::Help || m_result.action == CommandLine::Action::Version) {
             return m_result;
         }
     }
@@ -142,7 +168,7 @@ bool Parser::ParseLong(std::string_view body) {
     } else if (match->takesValue && !NextValue(*match, value)) {
         return false;
     }
-    return Apply(*match, value);
+    return Apply(*match, value, "--" + std::string(match->longName));
 }
 
 bool Parser::ParseShortCluster(std::string_view cluster) {
@@ -151,15 +177,19 @@ bool Parser::ParseShortCluster(std::string_view cluster) {
         for (const OptionEntry& entry : Options()) {
             if (entry.shortName != 0 && entry.shortName == cluster[i]) match = &entry;
         }
-        if (match == nullptr) return Wrong(Format(clitexts::kUnknownOption, ("-" + std::string(1, cluster[i])).c_str()));
+        const std::string written = "-" + std::string(1, cluster[i]);
+        if (match == nullptr) return Wrong(Format(clitexts::kUnknownOption, written.c_str()));
         if (!match->takesValue) {
-            if (!Apply(*match, {}) || m_result.action != CommandLine::Action::Run) return false;
+            if (!Apply(*match, {}, written)) return false;
+            if (m_result.action == CommandLine::Action::Help || m_result.action == CommandLine::Action::Version) {
+                return true;
+            }
             continue;
         }
         // The rest of the cluster is the value: "-s5", "-Nname".
         std::string_view value = cluster.substr(i + 1);
         if (value.empty() && !NextValue(*match, value)) return false;
-        return Apply(*match, value);
+        return Apply(*match, value, written);
     }
     return true;
 }
@@ -188,7 +218,9 @@ bool Parser::ApplySetting(const NamedSetting& setting, std::string_view value) {
     return true;
 }
 
-bool Parser::Apply(const OptionEntry& entry, std::string_view value) {
+bool Parser::Apply(const OptionEntry& entry, std::string_view value, std::string written) {
+    if (m_firstNotForUndo.empty() && !AppliesToUndo(entry)) m_firstNotForUndo = written;
+    if (m_firstNotForListing.empty() && !AppliesToListing(entry)) m_firstNotForListing = std::move(written);
     switch (entry.option) {
     case Option::Setting: return ApplySetting(*entry.setting, value);
     case Option::DryRun: m_result.settings.m_bSimulate = 1; break;
@@ -198,23 +230,45 @@ bool Parser::Apply(const OptionEntry& entry, std::string_view value) {
         }
         m_result.journal = CommandLine::JournalTarget::File;
         m_result.journalFile.assign(value);
+        m_journalGiven = true;
         break;
     case Option::NoJournal: m_result.journal = CommandLine::JournalTarget::None; break;
     case Option::Undo:
-        m_result.action = CommandLine::Action::Undo;
+        m_undoGiven = true;
         m_result.undoJournal.assign(value);
         break;
+    case Option::Journals: m_listingGiven = true; break;
     case Option::Help: m_result.action = CommandLine::Action::Help; break;
     case Option::Version: m_result.action = CommandLine::Action::Version; break;
     }
     return true;
 }
 
-bool Parser::Finish(const std::vector<std::string>& operands) {
+bool Parser::FinishUndo(const std::vector<std::string>& operands) {
+    m_result.action = CommandLine::Action::Undo;
     // An undo takes its directories from the journal.
-    if (m_result.action == CommandLine::Action::Undo) {
-        return operands.empty() || Wrong(Format(clitexts::kUndoWithDirectory, operands[0].c_str()));
+    if (!operands.empty()) return Wrong(Format(clitexts::kUndoWithDirectory, operands[0].c_str()));
+    if (!m_firstNotForUndo.empty()) return Wrong(Format(clitexts::kNotForUndo, m_firstNotForUndo.c_str()));
+    if (m_journalGiven) {
+        if (!m_result.undoJournal.empty() && m_result.undoJournal != m_result.journalFile) {
+            return Wrong(clitexts::kTwoJournalsToUndo);
+        }
+        m_result.undoJournal = m_result.journalFile;
     }
+    m_result.journal = CommandLine::JournalTarget::User;
+    m_result.journalFile.clear();
+    return true;
+}
+
+bool Parser::FinishListing(const std::vector<std::string>& operands) {
+    m_result.action = CommandLine::Action::Journals;
+    if (!m_firstNotForListing.empty()) return Wrong(Format(clitexts::kNotForListing, m_firstNotForListing.c_str()));
+    return operands.empty() || Wrong(Format(clitexts::kListingWithDirectory, operands[0].c_str()));
+}
+
+bool Parser::Finish(const std::vector<std::string>& operands) {
+    if (m_listingGiven) return FinishListing(operands);
+    if (m_undoGiven) return FinishUndo(operands);
     if (operands.empty()) return Wrong(clitexts::kMissingDirectory);
     if (operands.size() > 1) return Wrong(Format(clitexts::kExtraOperand, operands[1].c_str()));
     RunSettings& s = m_result.settings;

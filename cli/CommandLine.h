@@ -18,12 +18,13 @@ struct CommandLineRules {
 };
 
 struct CommandLine {
-    enum class Action { Run, Undo, Help, Version, Wrong };
+    // Journals: list the journals the user's journal directory keeps.
+    enum class Action { Run, Undo, Journals, Help, Version, Wrong };
     // Where a run writes its journal: the user's journal directory, a given file, nowhere.
     enum class JournalTarget { User, File, None };
     Action action = Action::Run;
     RunSettings settings;  // the dialog's defaults, changed by the options
-    std::string error;     // for Wrong: the one line that says what is wrong
+    std::string error;     // for Wrong: the line that says what is wrong, and for an unknown option a pointer to --help
     JournalTarget journal = JournalTarget::User;
     std::string journalFile;  // for File
     std::string undoJournal;  // for Undo: the journal to undo; empty: the latest run not yet undone
@@ -31,4 +32,7 @@ struct CommandLine {
 
 // GNU-style options (short, long, "--opt=value", "--opt value", unambiguous
 // abbreviations, "--" to end them) and one DIRECTORY, anywhere on the line.
+// An undo takes only -n, -a and --journal (the journal to undo, as
+// --undo=JOURNAL); --journals takes no other option. Any other option with
+// them is refused, not ignored.
 CommandLine ParseCommandLine(int argc, const char* const argv[], const CommandLineRules& rules);

@@ -44,9 +44,10 @@ void ConsoleHost::ShowProgress(const RunProgress& progress) {
 }
 
 BoxAnswer ConsoleHost::ShowMessage(const std::string& text, const std::string&, BoxKind kind) {
-    if (kind == BoxKind::Question && StopRequested()) return BoxAnswer::No;
+    const bool question = kind != BoxKind::Warning;
+    if (question && StopRequested()) return BoxAnswer::No;
     WriteMessage(text);
-    if (kind != BoxKind::Question) return BoxAnswer::Ok;
+    if (!question) return BoxAnswer::Ok;
     std::string answer;
     const bool yes = ReadAnswer(answer) && IsYes(answer);
     // Ctrl+C while the answer was awaited takes it back.

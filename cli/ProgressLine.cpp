@@ -5,6 +5,7 @@
 #include "Ascii.h"
 #include "CliTexts.h"
 #include "Format.h"
+#include "JournalTexts.h"
 #include "Texts.h"
 #include "Utf8Length.h"
 
@@ -40,8 +41,11 @@ void ProgressLine::Compose(const RunProgress& progress, int limit) {
     if (progress.datesTotal > 0) {
         m_text.append(Format(texts::kStatusReadingDates, progress.datesRead, progress.datesTotal))
             .append(clitexts::kProgressSeparator);
+    } else if (progress.total > 0) {
+        // Only an undo knows its total: its records.
+        m_text.append(Format(clitexts::kUndoProgress, texts::kStatusUndoing, progress.filesHandled, progress.total));
     } else {
-        m_text.append(Format(clitexts::kProgress, progress.filesHandled));
+        m_text.append(Format(clitexts::kProgress, texts::kStatusScanning, progress.filesHandled));
     }
     const int used = CharacterCount(std::string_view(m_text).substr(lineStart));
     if (used >= limit) {

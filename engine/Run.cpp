@@ -8,6 +8,7 @@
 #include "DateOrder.h"
 #include "DisplayText.h"
 #include "Format.h"
+#include "JournalTexts.h"
 #include "Protocol.h"
 #include "Scan.h"
 #include "Texts.h"
@@ -36,13 +37,14 @@ RunOutcome Cancel(IRunHost& host) {
 class ReportedRun {
 public:
     ReportedRun(const RunSettings& settings, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                IRunJournal* journal)
+                IRunJournal* journal, WithoutJournal withoutJournal)
         : m_settings(settings),
           m_host(host),
           m_fileSystem(fileSystem),
           m_clock(clock),
           // Only renames that are made go to the journal.
           m_journal(settings.m_bSimulate ? nullptr : journal),
+          m_withoutJournal(withoutJournal),
           m_protocol(host),
           m_logging(settings.m_bLogging != 0),
           m_logFile(Displayed(settings.m_strLogFile, fileSystem.Rules())) {}
@@ -56,7 +58,9 @@ private:
     void WriteLogHeader(const LocalTime& started, int start);
     // The journal names the top by its full path, so that an undo finds it
     // however the run was started; as given when it cannot be opened.
-    void BeginJournal(IDirectory* top, const LocalTime& started);
+    // False when the run renames nothing for want of it.
+    bool BeginJournal(IDirectory* top, const LocalTime& started);
+    bool GoOnWithoutJournal();
     void AppendSummary(const ScanTotals& totals);
     void CloseLog(const ScanTotals& totals, const LocalTime& ended);
     void EndJournal(const ScanTotals& totals, const LocalTime& ended);
@@ -66,6 +70,7 @@ private:
     IFileSystem& m_fileSystem;
     IClock& m_clock;
     IRunJournal* m_journal;  // null: none, or it could not be begun
+    WithoutJournal m_withoutJournal;
     Protocol m_protocol;
     bool m_logging;               // cleared when the user goes on without a log
     const std::string m_logFile;  // as the protocol shows it
@@ -77,7 +82,12 @@ RunOutcome ReportedRun::Run(const LocalTime& started, int start) {
     if (!OpenLog(started, start)) return {};
 
     const std::unique_ptr<IDirectory> top = m_fileSystem.OpenDirectory(m_settings.m_strPath);
-    BeginJournal(top.get(), started);
+    if (!BeginJournal(top.get(), started)) {
+        // The log, opened already, says that the run renamed nothing.
+        CloseLog(ScanTotals(), m_clock.Now());
+        m_outcome.journalNotMade = true;
+        return m_outcome;
+    }
     // By name the scan keeps the listing's order and reads no file.
     const std::unique_ptr<IFileOrder> order = FileOrderFor(m_settings.m_nOrder);
     ScanEnvironment env{m_settings, UpperCasedAscii(m_settings.m_strFilter), m_fileSystem, m_host, m_journal,
@@ -128,15 +138,28 @@ void ReportedRun::WriteLogHeader(const LocalTime& t, int start) {
     m_protocol.FlushLog();
 }
 
-void ReportedRun::BeginJournal(IDirectory* top, const LocalTime& started) {
-    if (m_journal == nullptr) return;
+bool ReportedRun::BeginJournal(IDirectory* top, const LocalTime& started) {
+    if (m_journal == nullptr) return true;
     const std::string topPath =
         top != nullptr ? std::string(DirectoryPathOf(top->TopPathWithSeparator())) : m_settings.m_strPath;
-    if (!m_journal->Begin(m_settings, started, topPath, top != nullptr ? top->Identity() : FileIdentity())) {
-        Warn(m_host, m_journal->FailureMessage());
-        m_journal = nullptr;
-        m_outcome.journalIncomplete = true;
+    if (m_journal->Begin(m_settings, started, topPath, top != nullptr ? top->Identity() : FileIdentity())) {
+        return true;
     }
+    if (!GoOnWithoutJournal()) return false;
+    m_journal = nullptr;
+    m_outcome.journalIncomplete = true;
+    return true;
+}
+
+bool ReportedRun::GoOnWithoutJournal() {
+    const std::string failure = m_journal->FailureMessage();
+    if (m_withoutJournal == WithoutJournal::Ask) {
+        const std::string question = Format(texts::kRenameWithoutJournal, failure.c_str());
+        m_protocol.AppendOnly(question);
+        return m_host.ShowMessage(question, texts::kBoxTitle, BoxKind::QuestionDefaultNo) == BoxAnswer::Yes;
+    }
+    Warn(m_host, Format(texts::kNothingRenamedWithoutJournal, failure.c_str()));
+    return false;
 }
 
 void ReportedRun::AppendSummary(const ScanTotals& totals) {
@@ -169,7 +192,7 @@ void ReportedRun::EndJournal(const ScanTotals& totals, const LocalTime& ended) {
 }  // namespace
 
 RunOutcome RunScan(IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                   IRunJournal* journal) {
+                   IRunJournal* journal, WithoutJournal withoutJournal) {
     const LocalTime started = clock.Now();
 
     host.SetStatus(texts::kStatusScanning);
@@ -192,7 +215,8 @@ RunOutcome RunScan(IRunSettingsSource& controls, IRunHost& host, IFileSystem& fi
     const std::optional<RunSettings> settings = controls.ReadSettings();
     if (!settings) return Cancel(host);
 
-    RunOutcome outcome = ReportedRun(*settings, host, fileSystem, clock, journal).Run(started, settings->m_nStart);
+    RunOutcome outcome =
+        ReportedRun(*settings, host, fileSystem, clock, journal, withoutJournal).Run(started, settings->m_nStart);
     if (!outcome.completed || outcome.stopped) {
         Cancel(host);
         return outcome;
@@ -204,10 +228,10 @@ RunOutcome RunScan(IRunSettingsSource& controls, IRunHost& host, IFileSystem& fi
 }
 
 RunOutcome RunTestButtonScan(int start, IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem,
-                             IClock& clock, IRunJournal* journal) {
+                             IClock& clock, IRunJournal* journal, WithoutJournal withoutJournal) {
     const LocalTime started = clock.Now();
     host.ClearProtocol();
     const std::optional<RunSettings> settings = controls.ReadSettings();
     if (!settings) return {};
-    return ReportedRun(*settings, host, fileSystem, clock, journal).Run(started, start);
+    return ReportedRun(*settings, host, fileSystem, clock, journal, withoutJournal).Run(started, start);
 }

@@ -13,17 +13,21 @@ struct RunOutcome {
     bool wentOnWithoutLog = false;
     bool logIncomplete = false;      // the log could not be written in full
     bool journalIncomplete = false;  // the journal could not be written in full
+    // The journal could not be made, and the run renamed nothing (not completed).
+    bool journalNotMade = false;
     ScanTotals totals;
 };
 
 // One press of the Scan button: reads the settings, checks them, then
 // protocol, log, scan, summary, status. A real run records its renames in
-// the journal when one is given.
+// the journal when one is given; when it cannot be made, withoutJournal
+// says whether the run renames nothing or asks first.
 RunOutcome RunScan(IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem, IClock& clock,
-                   IRunJournal* journal = nullptr);
+                   IRunJournal* journal = nullptr, WithoutJournal withoutJournal = WithoutJournal::Refuse);
 
 // The run of the hidden Test button: the same without the input checks, the
 // status line and the closing step, numbering from start, the start number
 // as it stood before the settings were read.
 RunOutcome RunTestButtonScan(int start, IRunSettingsSource& controls, IRunHost& host, IFileSystem& fileSystem,
-                             IClock& clock, IRunJournal* journal = nullptr);
+                             IClock& clock, IRunJournal* journal = nullptr,
+                             WithoutJournal withoutJournal = WithoutJournal::Refuse);

@@ -6,6 +6,8 @@
 enum class BoxKind {
     Warning,   // exclamation icon, OK
     Question,  // question icon, Yes and No
+    // The same where Yes gives something up: No is the default button.
+    QuestionDefaultNo,
 };
 
 enum class BoxAnswer { Ok, Yes, No };

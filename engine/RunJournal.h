@@ -9,6 +9,13 @@
 #include "RunHost.h"
 #include "RunSettings.h"
 
+// What a real run does when its journal cannot be made: a run without one
+// cannot be undone.
+enum class WithoutJournal {
+    Refuse,  // rename nothing
+    Ask,     // ask whether to rename without it, No the default
+};
+
 // Where a real run records its renames before it makes them, so that the run
 // can be undone, also after the process was killed halfway.
 class IRunJournal {
@@ -16,8 +23,9 @@ public:
     virtual ~IRunJournal() = default;
 
     // Before the scan of a real run: the top directory by its full path and
-    // its identity. False when the journal cannot be written; the run warns
-    // and goes on without it.
+    // its identity. False when the journal cannot be written; the run then
+    // renames nothing, unless the user chooses to go on without it
+    // (WithoutJournal).
     virtual bool Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
                        const FileIdentity& topIdentity) = 0;
     // The scan goes on in this directory: depth 0 is the top (name empty),

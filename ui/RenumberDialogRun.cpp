@@ -58,7 +58,7 @@ void CRenumberDialog::OnOK() {
     RunLive(
         [this] {
             Journal journal(m_journals);
-            KeepRunEffects(RunScan(*this, *this, m_fileSystem, m_clock, &journal));
+            KeepRunEffects(RunScan(*this, *this, m_fileSystem, m_clock, &journal, WithoutJournal::Ask));
         },
         true);
 }
@@ -69,7 +69,8 @@ void CRenumberDialog::OnTestRun() {
         [this] {
             Journal journal(m_journals);
             // Numbered from the start number as it stands before the read.
-            KeepRunEffects(RunTestButtonScan(m_nStart, *this, *this, m_fileSystem, m_clock, &journal));
+            KeepRunEffects(
+                RunTestButtonScan(m_nStart, *this, *this, m_fileSystem, m_clock, &journal, WithoutJournal::Ask));
         },
         false);
 }
@@ -190,8 +191,9 @@ void CRenumberDialog::AppendLine(const std::string& text, bool select) { m_proto
 BoxAnswer CRenumberDialog::ShowMessage(const std::string& text, const std::string& title, BoxKind kind) {
     // A box shows the protocol as it stands.
     m_protocolBatch.ShowIn(m_listProtocol);
-    if (kind == BoxKind::Question) {
-        const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION);
+    if (kind != BoxKind::Warning) {
+        const UINT defaultButton = kind == BoxKind::QuestionDefaultNo ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+        const int answer = ShowMessageBox(text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | defaultButton);
         return answer == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
     }
     ShowMessageBox(text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);

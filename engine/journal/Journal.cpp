@@ -34,7 +34,11 @@ bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const
     m_fileIdentity = FileIdentity();
     if (m_file != nullptr) m_file->Identify(m_fileIdentity);
     if (m_file == nullptr || !Write(JournalHeader(settings, started, topDirectory, topIdentity))) {
+        // A file the store made whose header did not go in (a full disk) is
+        // no journal; it would take the place of a kept one.
+        const bool made = m_trouble == Trouble::Incomplete;
         Close();
+        if (made && m_inStore) m_store.RemovePath(m_path);
         m_trouble = Trouble::NotCreated;
         return false;
     }

@@ -3,9 +3,14 @@
 // The texts of the journal and the undo. Formats are printf's.
 namespace texts {
 
-// Warnings of a run whose journal cannot be written; the run goes on.
-inline constexpr char kJournalNotCreated[] =
-    "Das Journal \"%s\" konnte nicht angelegt werden. Dieser Lauf lässt sich nicht rückgängig machen.";
+// Warnings of a run whose journal cannot be written.
+inline constexpr char kJournalNotCreated[] = "Das Journal \"%s\" konnte nicht angelegt werden.";
+// With kJournalNotCreated: the run renames nothing, or asks whether to go on
+// without a way back (No the default).
+inline constexpr char kNothingRenamedWithoutJournal[] =
+    "%s Ohne Journal ließe sich der Lauf nicht rückgängig machen; es wurde nichts umbenannt.";
+inline constexpr char kRenameWithoutJournal[] =
+    "%s\n\nTrotzdem umbenennen? Dieser Lauf lässt sich dann nicht rückgängig machen.";
 inline constexpr char kJournalStoppedRun[] =
     "Das Journal \"%s\" konnte nicht weiter geschrieben werden. Der Lauf wurde angehalten; was er umbenannt "
     "hat, lässt sich rückgängig machen.";

@@ -170,4 +170,20 @@ TEST(CliConsole, ProtocolOnTheSameTerminalScrollsAboveTheProgressLine) {
     EXPECT_TRUE(SameText(WithoutProgressLine(run.terminal), WithLineBreaksOfTheTerminal(photos.Protocol("", 200) + "SCAN COMPLETED!\n")));
 }
 
+// An undo's progress line says that it undoes, and how far through the
+// journal's records it is.
+TEST(CliConsole, AnUndosProgressLineSaysUndoing) {
+    TempTree tree;
+    const Photos photos(tree, "photos", 20);
+    ASSERT_EQ(RunOnTerminal({"-N", "x", photos.path}, 80, false, tree.Path("out")).status, 0);
+    ASSERT_EQ(tree.Names("photos"), photos.NamesAfter(20));
+
+    const TerminalRun run = RunOnTerminal({"--undo"}, 80, false, tree.Path("out"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(tree.Names("photos"), photos.NamesAfter(0));
+    EXPECT_EQ(run.terminal.find("Scanning..."), std::string::npos) << testing::PrintToString(run.terminal);
+    EXPECT_NE(run.terminal.find("\rUndoing... 1 of 20 records, " + photos.path), std::string::npos)
+        << testing::PrintToString(run.terminal);
+}
+
 }  // namespace

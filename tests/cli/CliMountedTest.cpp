@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -170,6 +171,49 @@ TEST_F(Mounted, ADirectoryMountedInTheTreeIsNotEntered) {
     EXPECT_EQ(tree.Names("elsewhere"), std::vector<std::string>{"b.jpg"});
     EXPECT_EQ(r.err, "kadrix-cli: could not rename 'b.jpg' to 'x00000.jpg' in '" + tree.Path("top/inner") +
                          "': Directory gone or replaced\nSCAN COMPLETED!\n");
+}
+
+// A journal directory on a file system mounted read-only, and one on a file
+// system that is full: the run renames nothing, leaves no journal there and
+// exits 1; --no-journal renames.
+TEST_F(Mounted, AJournalDirectoryReadOnlyOrFullRenamesNothing) {
+    tree.Directory("top");
+    for (const char* directory : {"read-only", "full"}) tree.Directory(directory);
+    if (!Mount("kadrix-read-only", tree.Path("read-only"), "tmpfs", "size=64k", MS_RDONLY) ||
+        !Mount("kadrix-full", tree.Path("full"), "tmpfs", "size=64k")) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    tree.Directory("full/journal");
+    {
+        const int filler = open(tree.Path("full/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_NE(filler, -1) << std::strerror(errno);
+        const std::string block(4096, 'f');
+        while (write(filler, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        close(filler);
+    }
+    const std::string top = tree.Path("top");
+    for (const char* where : {"read-only/journal", "full/journal"}) {
+        SCOPED_TRACE(where);
+        tree.File("top/a.jpg", "a");
+        PosixJournalStore store(tree.Path(where));
+        CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
+
+        Result r = RunCliInProcess(platform, {"-N", "x", top});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("konnte nicht angelegt werden."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\nkadrix-cli: nothing was renamed; '--no-journal' renames without a journal"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"a.jpg"});
+        EXPECT_TRUE(store.Names().empty());
+
+        r = RunCliInProcess(platform, {"-N", "x", "--no-journal", top});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"x00000.jpg"});
+        ASSERT_EQ(std::remove(tree.Path("top/x00000.jpg").c_str()), 0);
+    }
 }
 
 }  // namespace

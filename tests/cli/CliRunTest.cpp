@@ -155,6 +155,11 @@ TEST(CliExitStatus, SaysWhatWentWrongWithTheRunOrItsOutputs) {
              o.logIncomplete = true;
          }), true, 2},
         {"cancelled before the scan", RunOutcome{}, false, 2},
+        {"the journal not made: nothing renamed", [] {
+             RunOutcome o;
+             o.journalNotMade = true;
+             return o;
+         }(), false, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExitStatusOfRun(c.outcome, c.protocolIncomplete), c.status) << c.what;

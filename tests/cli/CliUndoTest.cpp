@@ -222,6 +222,88 @@ TEST_F(CliUndo, ARecordThatDoesNotParseIsRefusedAndExits1) {
     EXPECT_EQ(r.status, 1);
 }
 
+// The journals of the store, the latest first, one a line: start, top
+// directory (escaped as the protocol escapes it), renames, state and the
+// journal's path, which --undo takes.
+TEST_F(CliUndo, ListsTheJournalsLatestFirstWithTheirRunsAndWhetherUndone) {
+    // The help says where they lie.
+    Result r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    const std::string where = "\nJournal directory: " + tree.Path("state") + "\n";
+    ASSERT_GE(r.out.size(), where.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - where.size()), where);
+
+    r = Run({"--journals"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kadrix-cli: no journal in '" + tree.Path("state") + "'\n");
+
+    ASSERT_EQ(Run({"-N", "X", "-s1", top}).status, 0);
+    ASSERT_EQ(Run({"--undo"}).status, 0);
+    tree.Directory("we\tird\nname");
+    tree.File("we\tird\nname/c.jpg", "c");
+    ASSERT_EQ(Run({"-N", "X", tree.Path("we\tird\nname")}).status, 0);
+    const std::string second = tree.Read("state/2026-12-18_09-05-07.000_2.journal");
+    const std::size_t end = second.find("END\t");
+    ASSERT_NE(end, std::string::npos);
+    tree.File("state/2026-12-18_09-05-06.000.journal", second.substr(0, end));  // a run that was killed
+    tree.File("state/2026-12-18_09-05-08.000.journal", "not a journal\n");
+    tree.File("state/notes.txt", "no journal's name");
+
+    r = Run({"--journals"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string weird = tree.Path("we\\tird\\nname");
+    EXPECT_EQ(r.out, "2026-12-18 09:05:08.000\t\t\tunreadable\t" + store.PathOf("2026-12-18_09-05-08.000.journal") +
+                         "\n2026-12-18 09:05:07.000\t" + weird + "\t1 renamed\tnot undone\t" +
+                         store.PathOf("2026-12-18_09-05-07.000_2.journal") + "\n2026-12-18 09:05:07.000\t" + top +
+                         "\t2 renamed\tundone\t" + store.PathOf("2026-12-18_09-05-07.000.journal") +
+                         "\n2026-12-18 09:05:06.000\t" + weird + "\tup to 1 renamed, unfinished\tnot undone\t" +
+                         store.PathOf("2026-12-18_09-05-06.000.journal") + "\n");
+
+    // A journal its run still writes is not read, nor taken from the run.
+    std::string held;
+    bool taken = false;
+    const std::unique_ptr<IJournalFile> running = store.Create("2026-12-18_09-05-09.000.journal", held, taken);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(running->Write("KADRIX-JOURNAL\t3\n"));
+    r = Run({"--journals"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "2026-12-18 09:05:09.000\t\t\tin use\t" + held + "\n");
+    EXPECT_TRUE(running->Write("START\t2026-12-18 09:05:09\n"));
+}
+
+// A run without its journal could not be undone: where the journal cannot
+// be made, kadrix-cli renames nothing, exits 1 and names --no-journal, which
+// renames without one.
+TEST(CliJournalNotMade, RenamesNothingExits1AndNamesTheOptionThatRunsWithoutOne) {
+    TempTree tree;
+    tree.Directory("top");
+    tree.File("top/a.jpg", "a");
+    tree.File("in-the-way", "");  // no directory can be made under a file
+    PosixJournalStore store(tree.Path("in-the-way/journal"));
+    PosixFileSystem fs;
+    const EarlierJournalsAsToday asToday;
+    FixedClock clock;
+    CliPlatform platform{fs, asToday, clock, {kPosixPathRules, Utf8Length, nullptr}, {}, &store};
+    const std::string top = tree.Path("top");
+    const std::string refusal = "Das Journal \"" + store.PathOf("2026-12-18_09-05-07.000.journal") +
+                                "\" konnte nicht angelegt werden. Ohne Journal ließe sich der Lauf nicht rückgängig "
+                                "machen; es wurde nichts umbenannt.\n";
+
+    CliResult r = RunCliInProcess(platform, {"-N", "X", top});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, refusal);
+    EXPECT_EQ(r.err, refusal +
+                         "kadrix-cli: nothing was renamed; '--no-journal' renames without a journal, and so without a "
+                         "way back\nSCAN CANCELED!\n");
+    EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"a.jpg"});
+
+    r = RunCliInProcess(platform, {"-N", "X", "--no-journal", top});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "SCAN COMPLETED!\n");
+    EXPECT_EQ(tree.Names("top"), std::vector<std::string>{"X00000.jpg"});
+}
+
 // How an undo ended, which a run on this machine cannot all be made to
 // produce, mapped to the statuses the help promises.
 TEST(CliExitStatus, SaysHowTheUndoEnded) {

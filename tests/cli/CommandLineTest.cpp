@@ -56,6 +56,7 @@ std::string Parse(const Case& c) {
     const CommandLine line = ParseArgs(c.args, c.windows);
     switch (line.action) {
     case CommandLine::Action::Help: return "help";
+    case CommandLine::Action::Journals: return "journals";
     case CommandLine::Action::Version: return "version";
     case CommandLine::Action::Wrong: return line.error;
     case CommandLine::Action::Undo:
@@ -70,6 +71,7 @@ std::string Parse(const Case& c) {
     return Describe(line.settings) + journal;
 }
 
+const std::string kTryHelp = "\nTry 'kadrix-cli --help' for more information.";
 const std::string k200(200, 'a');
 const std::string kUmlauts200 = [] {
     std::string text;
@@ -128,13 +130,22 @@ TEST(CommandLine, ReadsTheJournalAndUndoOptions) {
     const std::vector<Case> cases = {
         {{"--journal=/tmp/j", "d"}, "path=d name=d journal=/tmp/j"},
         {{"--journal", "j", "d"}, "path=d name=d journal=j"},
-        {{"--jour=j", "--no-journal", "d"}, "path=d name=d no-journal"},
+        {{"--journal=j", "--no-journal", "d"}, "path=d name=d no-journal"},
+        // --journals made every shorter form of --journal one of both.
+        {{"--jour=j", "d"}, "kadrix-cli: option '--jour' is ambiguous: '--journals' '--journal'"},
+        {{"--journals", "--journal", "j"}, "kadrix-cli: option '--journal' does not apply to '--journals'"},
         {{"--no-journal", "--journal=j", "d"}, "path=d name=d journal=j"},
         {{"--undo"}, "undo"},
         {{"--undo", "-n"}, "undo dry-run"},
         {{"-an", "--undo=/tmp/2026-12-18_09-05-07.journal"}, "undo=/tmp/2026-12-18_09-05-07.journal dry-run ask"},
         {{"--un=j"}, "undo=j"},
         {{"--undo", "--help"}, "help"},
+        {{"--undo", "-N", "x", "--help"}, "help"},
+        {{"--undo", "--journal=/tmp/j"}, "undo=/tmp/j"},
+        {{"--journal", "j", "-a", "--undo=j"}, "undo=j ask"},
+        {{"--undo=a", "--journal=b"}, "kadrix-cli: '--undo=JOURNAL' and '--journal' name two journals"},
+        {{"--journals"}, "journals"},
+        {{"--journals", "-h"}, "help"},
         {{"--undo=", "d"}, "kadrix-cli: option '--undo' takes a JOURNAL file, not ''"},
         {{"--undo", "d"}, "kadrix-cli: '--undo' takes no DIRECTORY, not 'd'"},
         {{"--journal=", "d"}, "kadrix-cli: option '--journal' takes a JOURNAL file, not ''"},
@@ -152,10 +163,11 @@ TEST(CommandLine, RefusesAWrongLineWithOneLineNamingTheOptionAndItsLimit) {
         {{}, "kadrix-cli: missing DIRECTORY (see 'kadrix-cli --help')"},
         {{"-r"}, "kadrix-cli: missing DIRECTORY (see 'kadrix-cli --help')"},
         {{"a", "b"}, "kadrix-cli: one DIRECTORY only, not also 'b'"},
-        {{"-x", "d"}, "kadrix-cli: unknown option '-x'"},
-        {{"-rx", "d"}, "kadrix-cli: unknown option '-x'"},
-        {{"--bogus", "d"}, "kadrix-cli: unknown option '--bogus'"},
-        {{"--bogus", "--help"}, "kadrix-cli: unknown option '--bogus'"},
+        {{"-x", "d"}, "kadrix-cli: unknown option '-x'" + kTryHelp},
+        {{"-rx", "d"}, "kadrix-cli: unknown option '-x'" + kTryHelp},
+        {{"--bogus", "d"}, "kadrix-cli: unknown option '--bogus'" + kTryHelp},
+        {{"--bogus", "--help"}, "kadrix-cli: unknown option '--bogus'" + kTryHelp},
+        {{"--undo", "--bogus"}, "kadrix-cli: unknown option '--bogus'" + kTryHelp},
         {{"--l", "d"}, "kadrix-cli: option '--l' is ambiguous: '--like-directory' '--log'"},
         {{"--recurse=yes", "d"}, "kadrix-cli: option '--recurse' takes no value"},
         {{"-s", "2000000001", "d"}, number + "'2000000001'"},
@@ -182,6 +194,43 @@ TEST(CommandLine, RefusesAWrongLineWithOneLineNamingTheOptionAndItsLimit) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);
+    }
+}
+
+// An undo takes -n, -a and --journal; every option of a run is refused
+// with one line that names it as written, wherever it stands, so that
+// "--undo -N x" never undoes as if -N had been taken. The list of journals
+// takes no option at all.
+TEST(CommandLine, RefusesTheOptionsOfARunWithAnUndoOrTheListOfJournals) {
+    const std::string undo = "' does not apply to '--undo'";
+    const std::string listing = "' does not apply to '--journals'";
+    const std::vector<Case> cases = {
+        {{"--undo", "-N", "x"}, "kadrix-cli: option '-N" + undo},
+        {{"-N", "x", "--undo"}, "kadrix-cli: option '-N" + undo},
+        {{"--undo", "--name=x"}, "kadrix-cli: option '--name" + undo},
+        {{"--undo", "--na=x"}, "kadrix-cli: option '--name" + undo},
+        {{"--undo", "-s", "5"}, "kadrix-cli: option '-s" + undo},
+        {{"--undo", "-f", ".png|"}, "kadrix-cli: option '-f" + undo},
+        {{"--undo", "-r"}, "kadrix-cli: option '-r" + undo},
+        {{"-anr", "--undo"}, "kadrix-cli: option '-r" + undo},
+        {{"--undo", "-d"}, "kadrix-cli: option '-d" + undo},
+        {{"--undo", "--continue-numbering"}, "kadrix-cli: option '--continue-numbering" + undo},
+        {{"--undo", "-k"}, "kadrix-cli: option '-k" + undo},
+        {{"--undo", "-l", "run.log"}, "kadrix-cli: option '-l" + undo},
+        {{"--undo", "--order=taken"}, "kadrix-cli: option '--order" + undo},
+        {{"--undo", "--no-journal"}, "kadrix-cli: option '--no-journal" + undo},
+        {{"--undo", "-s", "5", "-N", "x"}, "kadrix-cli: option '-s" + undo},
+        {{"--journals", "-n"}, "kadrix-cli: option '-n" + listing},
+        {{"-a", "--journals"}, "kadrix-cli: option '-a" + listing},
+        {{"--journals", "--undo"}, "kadrix-cli: option '--undo" + listing},
+        {{"--journals", "--journal=j"}, "kadrix-cli: option '--journal" + listing},
+        {{"--journals", "-N", "x"}, "kadrix-cli: option '-N" + listing},
+        {{"--journals", "d"}, "kadrix-cli: '--journals' takes no DIRECTORY, not 'd'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c), c.expected) << testing::PrintToString(c.args);
+        const std::string error = ParseArgs(c.args).error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 

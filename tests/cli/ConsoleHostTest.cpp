@@ -120,6 +120,7 @@ TEST(ConsoleHost, ProgressLineKeepsWithinTheTerminalAndShowsNoControlCharacter) 
         int columns;
         std::string directory;
         std::string line;
+        long long total = 0;
     };
     const std::vector<Case> cases = {
         {80, "/home/u/Fotos", "Scanning... 12 files, /home/u/Fotos"},
@@ -132,12 +133,15 @@ TEST(ConsoleHost, ProgressLineKeepsWithinTheTerminalAndShowsNoControlCharacter) 
         {80, "/d/a\nb\x1b[2J\x7f", "Scanning... 12 files, /d/a?b?[2J?"},
         {26, "/home/u/Fotos", "Scanning... 12 files, "},
         {10, "/home/u/Fotos", "Scanning."},
+        // An undo knows its records.
+        {80, "/home/u/Fotos", "Undoing... 12 of 30 records, /home/u/Fotos", 30},
+        {30, "/home/u/Fotos", "Undoing... 12 of 30 records, ", 30},
     };
     for (const Case& c : cases) {
         Terminal terminal;
         g_columns = c.columns;
         ConsoleHost host(terminal.In(), terminal.Elsewhere(), terminal.Err(), ProgressConsole(false));
-        host.ShowProgress({12, c.directory});
+        host.ShowProgress({12, c.directory, c.total});
         EXPECT_EQ(terminal.Text(), "\r" + c.line) << c.columns << " " << testing::PrintToString(c.directory);
     }
 }

@@ -144,4 +144,86 @@ limit 1 "Der Pfad \"$(repeat 127 😀)x\" konnte nicht gefunden werden.\r\nSCAN 
 limit 2 "kadrix-cli: the name derived from DIRECTORY takes at most 200 characters, not 202; give one with '--name'\r\n" \
   -n "C:\\$(repeat 101 😀)"
 
+# A wrong option: unknown ones point to --help; an undo refuses the options
+# of a run, one line each, and touches nothing.
+"$runner" "$prefix" "$exe" --bogus Urlaub >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "exit status $status for an unknown option, not 2"
+expect_file err "kadrix-cli: unknown option '--bogus'\r\nTry 'kadrix-cli --help' for more information.\r\n"
+"$runner" "$prefix" "$exe" --undo=names.journal -N x >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "exit status $status for --undo -N, not 2"
+expect_file err "kadrix-cli: option '-N' does not apply to '--undo'\r\n"
+
+# The journal directory is %LOCALAPPDATA%\Kadrix\journal. Wine sets
+# LOCALAPPDATA for every program it starts; cmd sets it for the one it starts.
+with_journals_in() {  # directory of LOCALAPPDATA, then kadrix-cli's arguments (no blanks)
+  local appdata="Z:${1//\//\\}"
+  shift
+  "$runner" "$prefix" cmd /c "set LOCALAPPDATA=$appdata&& Z:${exe//\//\\} $*"
+}
+fresh_photos() {  # directory
+  rm -rf "$1" && mkdir "$1" && printf a >"$1/a.jpg"
+}
+
+# Journals listed, the latest first, with their runs; the help says where they lie.
+rm -rf state && mkdir state
+with_journals_in "$work/state" --help >out 2>err
+grep -q -x -F "Journal directory: Z:${work//\//\\}\\state\\Kadrix\\journal"$'\r' out || fail "the help does not say where the journals lie: $(tail -2 out)"
+fresh_photos Listed
+with_journals_in "$work/state" -N x Listed >out 2>err || fail "a run into the journal directory failed: $(cat err)"
+with_journals_in "$work/state" --undo >out 2>err || fail "its undo failed: $(cat err)"
+fresh_photos Listed2
+with_journals_in "$work/state" -N y Listed2 >out 2>err || fail "the second run failed: $(cat err)"
+with_journals_in "$work/state" --journals >out 2>err
+status=$?
+[ "$status" -eq 0 ] || fail "--journals: exit status $status, not 0"
+expect_file err ''
+journal_line() {  # top directory, renames, state: the pattern of a listed journal
+  local dir="Z:${work//\//\\}\\state\\Kadrix\\journal\\"
+  printf '^[0-9]\\{4\\}-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\.[0-9]\\{3\\}\t%s\t%s\t%s\t%s[-0-9_.]*\\.journal\r$' \
+    "${1//\\/\\\\}" "$2" "$3" "${dir//\\/\\\\}"
+}
+[ "$(wc -l <out)" -eq 2 ] && sed -n 1p out | grep -q "$(journal_line "Z:${work//\//\\}\\Listed2" '1 renamed' 'not undone')" \
+  && sed -n 2p out | grep -q "$(journal_line "Z:${work//\//\\}\\Listed" '1 renamed' 'undone')" \
+  || { od -c out | head -20; fail "--journals does not list both runs, the latest first"; }
+
+# A journal that cannot be made: nothing renamed, exit 1, --no-journal named;
+# --no-journal renames. Its directory under a file, on a file system mounted
+# read-only, and on one that is full.
+without_journal() {  # what, LOCALAPPDATA
+  fresh_photos Kept
+  with_journals_in "$2" -N x Kept >out 2>err
+  status=$?
+  [ "$status" -eq 1 ] || fail "$1: exit status $status, not 1"
+  [ -f Kept/a.jpg ] && [ ! -e Kept/x00000.jpg ] || fail "$1: a file was renamed without a journal"
+  refusal=$'^Das Journal ".*" konnte nicht angelegt werden. Ohne Journal lie\xc3\x9fe sich der Lauf nicht r\xc3\xbcckg\xc3\xa4ngig machen; es wurde nichts umbenannt.\r$'
+  [ "$(wc -l <err)" -eq 3 ] && sed -n 1p err | grep -q "$refusal" \
+    && [ "$(sed -n 2p err)" = "kadrix-cli: nothing was renamed; '--no-journal' renames without a journal, and so without a way back"$'\r' ] \
+    && [ "$(sed -n 3p err)" = $'SCAN CANCELED!\r' ] || { cat err; fail "$1: not the refusal naming --no-journal"; }
+  with_journals_in "$2" -N x --no-journal Kept >out 2>err
+  status=$?
+  [ "$status" -eq 0 ] && [ -f Kept/x00000.jpg ] || fail "$1: --no-journal did not rename: $(cat err)"
+}
+rm -rf blocked && : >blocked
+without_journal "a file where the directory would be" "$work/blocked"
+mounted=()
+unmount_all() { local m; for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null; done; }
+trap unmount_all EXIT
+mkdir -p read-only full
+if mount -t tmpfs -o size=64k,ro kadrix-read-only read-only 2>/dev/null && mounted+=("$work/read-only") \
+  && mount -t tmpfs -o size=64k kadrix-full full 2>/dev/null && mounted+=("$work/full"); then
+  without_journal "a read-only file system" "$work/read-only"
+  mkdir -p full/Kadrix/journal
+  dd if=/dev/zero of=full/filler bs=4k 2>/dev/null
+  without_journal "a full file system" "$work/full"
+  [ -z "$(ls full/Kadrix/journal)" ] || fail "a full file system: a journal was left: $(ls full/Kadrix/journal)"
+  unmount_all
+  mounted=()
+else
+  unmount_all
+  mounted=()
+  echo "skipped: the journal directory read-only and full (cannot mount a tmpfs here)"
+fi
+
 echo "kadrix-cli.exe under Wine: ok"

@@ -50,7 +50,7 @@ bool DialogHarness::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 
 int DialogHarness::ShowMessageBox(const char* text, const char* caption, UINT type) {
     boxes.push_back({text, caption != nullptr ? caption : "", type, m_listProtocol.GetCount()});
-    if (realBoxes) return CRenumberDialog::ShowMessageBox(text, caption, type);
+    if (realBoxes) return boxes.back().answer = CRenumberDialog::ShowMessageBox(text, caption, type);
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();

@@ -19,6 +19,7 @@ public:
         std::string caption;
         UINT type;
         int protocolLines = 0;  // in the list while the box was open
+        int answer = 0;         // of a real box: the button it returned
     };
 
     // DoModal's result when the script left the dialog open.

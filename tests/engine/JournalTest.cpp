@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <algorithm>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <iterator>
@@ -361,30 +363,71 @@ TEST_F(JournalTest, OnlyRenamesThatAreMadeAreJournaled) {
     EXPECT_EQ(contents.records.size(), 1u);
 }
 
-TEST_F(JournalTest, AJournalThatCannotBeMadeIsWarnedOfAndTheRunGoesOn) {
-    AddFiles("C:\\F", {"a.jpg"});
+// A run without its journal could not be undone: where the journal cannot
+// be made, the run renames nothing, or asks first (No the default) and
+// renames only after a Yes. The log, opened before, is closed whole.
+TEST_F(JournalTest, AJournalThatCannotBeMadeRenamesNothingOrAsksFirst) {
     const std::string unwritable = testing::TempDir() + "no/such/dir/run.journal";
     FlatJournalStore refusing("refusing");
     refusing.refuseCreate = true;
-    Journal toFile(Files(), unwritable);
-    Journal toStore(refusing);
-    const struct {
-        Journal* journal;
-        std::string named;
-    } cases[] = {{&toFile, unwritable}, {&toStore, refusing.PathOf("2026-12-18_09-05-07.000.journal")}};
-    for (const auto& c : cases) {
+    const std::string log = TempPath("without-journal.log");
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+    struct Case {
+        bool toStore;
+        WithoutJournal withoutJournal;
+        std::deque<BoxAnswer> answers;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {false, WithoutJournal::Refuse, {}, false},
+        {true, WithoutJournal::Refuse, {BoxAnswer::Yes}, false},  // nothing asked
+        {true, WithoutJournal::Ask, {BoxAnswer::No}, false},
+        {false, WithoutJournal::Ask, {}, false},  // a box closed without an answer is No
+        {true, WithoutJournal::Ask, {BoxAnswer::Yes}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.toStore ? "store" : "file") << " ask="
+                                        << (c.withoutJournal == WithoutJournal::Ask) << " answers=" << c.answers.size());
+        MemoryFileSystem fresh;
+        std::swap(fs, fresh);
+        AddFiles("C:\\F", {"a.jpg"});
+        std::remove(log.c_str());
+        Journal toFile(Files(), unwritable);
+        Journal toStore(refusing);
+        const std::string named = c.toStore ? refusing.PathOf("2026-12-18_09-05-07.000.journal") : unwritable;
         host = ScriptedHost();
-        const RunOutcome outcome = ScriptedRunScan(settings, host, fs, clock, c.journal);
-        EXPECT_TRUE(outcome.completed);
+        host.answers = c.answers;
+        const RunOutcome outcome =
+            ScriptedRunScan(settings, host, fs, clock, c.toStore ? &toStore : &toFile, c.withoutJournal);
+
+        const std::string failure = "Das Journal \"" + named + "\" konnte nicht angelegt werden.";
         ASSERT_EQ(host.boxes.size(), 1u);
-        EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
-        EXPECT_EQ(host.boxes[0].text, "Das Journal \"" + c.named +
-                                          "\" konnte nicht angelegt werden. Dieser Lauf lässt sich nicht "
-                                          "rückgängig machen.");
-        EXPECT_EQ(host.Status(), "SCAN COMPLETED!");
+        if (c.withoutJournal == WithoutJournal::Ask) {
+            EXPECT_EQ(host.boxes[0].kind, BoxKind::QuestionDefaultNo);
+            EXPECT_EQ(host.boxes[0].text,
+                      failure + "\n\nTrotzdem umbenennen? Dieser Lauf lässt sich dann nicht rückgängig machen.");
+        } else {
+            EXPECT_EQ(host.boxes[0].kind, BoxKind::Warning);
+            EXPECT_EQ(host.boxes[0].text, failure +
+                                              " Ohne Journal ließe sich der Lauf nicht rückgängig machen; es wurde "
+                                              "nichts umbenannt.");
+        }
+        const std::vector<std::string> lines = host.Texts();  // the protocol says it too
+        EXPECT_NE(std::find(lines.begin(), lines.end(), host.boxes[0].text), lines.end());
+        EXPECT_EQ(fs.Exists("C:\\F\\X00001.jpg"), c.renamed);
+        EXPECT_EQ(fs.Exists("C:\\F\\a.jpg"), !c.renamed);
+        EXPECT_EQ(outcome.completed, c.renamed);
+        EXPECT_EQ(outcome.journalNotMade, !c.renamed);
+        EXPECT_EQ(outcome.journalIncomplete, c.renamed);
+        EXPECT_EQ(host.Status(), c.renamed ? "SCAN COMPLETED!" : "SCAN CANCELED!");
+        const std::string logText = ReadText(log);
+        EXPECT_NE(logText.find(c.renamed ? "RENAMED FILES:        1\n" : "RENAMED FILES:        0\n"), std::string::npos)
+            << logText;
+        EXPECT_NE(logText.find("----- END "), std::string::npos) << logText;
     }
-    EXPECT_TRUE(fs.Exists("C:\\F\\X00002.jpg"));  // the second run renamed again
     EXPECT_TRUE(refusing.Files().empty());
+    std::remove(log.c_str());
 }
 
 // Journals written anew through a file whose failingWrite-th write fails,

@@ -69,12 +69,14 @@ public:
 // the start number as it stands now), with these settings in the scripted
 // dialog's controls.
 inline RunOutcome ScriptedRunScan(const RunSettings& settings, ScriptedHost& host, IFileSystem& fileSystem,
-                                  IClock& clock, IRunJournal* journal = nullptr) {
+                                  IClock& clock, IRunJournal* journal = nullptr,
+                                  WithoutJournal withoutJournal = WithoutJournal::Refuse) {
     host.controls = &settings;
-    return RunScan(host, host, fileSystem, clock, journal);
+    return RunScan(host, host, fileSystem, clock, journal, withoutJournal);
 }
 inline RunOutcome ScriptedTestButtonRun(const RunSettings& settings, ScriptedHost& host, IFileSystem& fileSystem,
-                                        IClock& clock, IRunJournal* journal = nullptr) {
+                                        IClock& clock, IRunJournal* journal = nullptr,
+                                        WithoutJournal withoutJournal = WithoutJournal::Refuse) {
     host.controls = &settings;
-    return RunTestButtonScan(settings.m_nStart, host, host, fileSystem, clock, journal);
+    return RunTestButtonScan(settings.m_nStart, host, host, fileSystem, clock, journal, withoutJournal);
 }
