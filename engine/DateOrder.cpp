@@ -5,7 +5,6 @@
 
 #include "DateTaken.h"
 #include "FileBytes.h"
-#include "RunSettings.h"
 
 namespace {
 
@@ -56,7 +55,8 @@ std::unique_ptr<IByteSource> DateOrder::OpenWithReadAhead(IDirectory& directory,
     return file;
 }
 
-bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) {
+IFileOrder::OrderResult DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host,
+                                         const RunProgress& progress) {
     const std::size_t count = list.files.size();
     RunProgress reading = progress;
     reading.datesTotal = static_cast<long long>(count);
@@ -78,7 +78,7 @@ bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, con
         stopped = host.StopRequested();
     }
     m_ahead.clear();  // closes what a stop left open
-    if (stopped) return false;
+    if (stopped) return OrderResult::Stopped;
     // The index last: equal dates keep the listing's order.
     std::sort(m_keys.begin(), m_keys.end(), [](const Keyed& a, const Keyed& b) {
         return std::tie(a.unknown, a.major, a.minor, a.index) < std::tie(b.unknown, b.major, b.minor, b.index);
@@ -87,13 +87,5 @@ bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, con
     m_sorted.reserve(count);
     for (const Keyed& key : m_keys) m_sorted.push_back(list.files[key.index]);
     list.files.swap(m_sorted);
-    return true;
-}
-
-std::unique_ptr<IFileOrder> FileOrderFor(int kind) {
-    switch (kind) {
-    case kOrderByTaken: return std::make_unique<DateOrder>(DateOrder::Date::Taken);
-    case kOrderByModified: return std::make_unique<DateOrder>(DateOrder::Date::Modified);
-    default: return nullptr;
-    }
+    return OrderResult::Ordered;
 }

@@ -27,7 +27,7 @@ public:
 
     explicit DateOrder(Date date) : m_date(date) {}
 
-    bool Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) override;
+    OrderResult Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) override;
 
 private:
     // Orders as the date does: unknown last, then by major and minor, then
@@ -49,7 +49,3 @@ private:
     std::vector<Keyed> m_keys;  // reused by every directory of the run
     std::vector<ListedFile> m_sorted;
 };
-
-// The order the run's setting names (a FileOrderKind); null for the
-// listing's own, and for a value that names no order.
-std::unique_ptr<IFileOrder> FileOrderFor(int kind);

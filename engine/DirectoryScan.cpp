@@ -56,7 +56,7 @@ bool DirectoryScan::Confirm(bool recurse) {
     return m_env.host.ShowMessage(question, texts::kBoxTitle, BoxKind::Question) == BoxAnswer::Yes;
 }
 
-bool DirectoryScan::OrderFiles(IFileOrder& order, long long filesHandled) {
+IFileOrder::OrderResult DirectoryScan::OrderFiles(IFileOrder& order, long long filesHandled) {
     return order.Order(m_directory, m_list, m_env.host, {filesHandled, m_path});
 }
 

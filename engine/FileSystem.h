@@ -130,6 +130,11 @@ public:
     // may be longer or shorter than its name.
     virtual void NameKey(std::string_view name, std::string& key) const = 0;
 
+    // The key the order by name sorts a name by: its letters without regard
+    // to case, as the platform folds them, under NameKey's rules for digits.
+    // Where names compare without regard to case it is their NameKey.
+    virtual void OrderKey(std::string_view name, std::string& key) const = 0;
+
     // The top directory of a run, the path as typed; null when it cannot be
     // opened (no such directory).
     virtual std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) = 0;

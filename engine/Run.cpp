@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Ascii.h"
-#include "DateOrder.h"
+#include "FileOrder.h"
 #include "DisplayText.h"
 #include "Format.h"
 #include "Protocol.h"
@@ -78,8 +78,8 @@ RunOutcome ReportedRun::Run(const LocalTime& started, int start) {
 
     const std::unique_ptr<IDirectory> top = m_fileSystem.OpenDirectory(m_settings.m_strPath);
     BeginJournal(top.get(), started);
-    // By name the scan keeps the listing's order and reads no file.
-    const std::unique_ptr<IFileOrder> order = FileOrderFor(m_settings.m_nOrder);
+    // As listed the scan keeps the listing's order and reads no file.
+    const std::unique_ptr<IFileOrder> order = FileOrderFor(m_settings.m_nOrder, m_fileSystem);
     ScanEnvironment env{m_settings, UpperCasedAscii(m_settings.m_strFilter), m_fileSystem, m_host, m_journal,
                         order.get()};
     ScanTotals totals;

@@ -100,7 +100,8 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
     // Only now, so that an order that reads the files reads none the user said
     // No to. A stop meanwhile leaves every file of the directory as it is, as
     // a stop before its first file would.
-    if (m_env.order != nullptr && !scan->OrderFiles(*m_env.order, m_totals.filesHandled)) {
+    if (m_env.order != nullptr &&
+        scan->OrderFiles(*m_env.order, m_totals.filesHandled) == IFileOrder::OrderResult::Stopped) {
         m_totals.stop = StopReason::Asked;
     }
     if (m_env.journal != nullptr) m_env.journal->EnterDirectory(depth, name, directory->Identity());

@@ -22,6 +22,7 @@
 #include "Ascii.h"
 #include "PosixListedIdentity.h"
 #include "PosixLogFile.h"
+#include "PosixOrderKey.h"
 
 namespace {
 
@@ -260,6 +261,8 @@ PosixFileSystem::PosixFileSystem() {
         setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
+
+void PosixFileSystem::OrderKey(std::string_view name, std::string& key) const { PosixOrderKey(name, key); }
 
 std::unique_ptr<IDirectory> PosixFileSystem::OpenDirectory(const std::string& path) {
     if (path.empty()) return nullptr;

@@ -22,6 +22,8 @@ public:
 
     const PathRules& Rules() const override { return kPosixPathRules; }
     void NameKey(std::string_view name, std::string& key) const override { key.assign(name); }
+    // Names compare byte for byte; the order by name folds them (PosixOrderKey).
+    void OrderKey(std::string_view name, std::string& key) const override;
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
 

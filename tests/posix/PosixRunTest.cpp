@@ -209,6 +209,32 @@ TEST_F(PosixRun, TheRunsOwnLogIsNeverRenamed) {
     EXPECT_EQ(outcome.totals.failedFiles, 1);
 }
 
+// By name natively: the letters of any script without regard to case, as the
+// C library upper-cases them, and a byte that is no UTF-8 as it stands. The
+// listing folds a to z alone; as listed keeps its order.
+TEST_F(PosixRun, ByNameTheLettersFoldAsTheCLibraryUpperCasesThem) {
+    tree.Directory("top");
+    for (const char* name : {"\xC3\x89lan.jpg", "\xC3\xA9" "clair.jpg", "IMG_10.jpg", "img_9.jpg", "\xFF" "b.jpg"}) {
+        tree.File(std::string("top/") + name);
+    }
+    settings.m_bSimulate = 1;
+    const auto numbered = [&](int order) {
+        settings.m_nOrder = order;
+        host = ScriptedHost();
+        Run(tree.Path("top"));
+        std::vector<std::string> names;
+        for (const std::string& line : ResultLines()) names.push_back(line.substr(15, line.find(" -> ") - 15));
+        return names;
+    };
+    EXPECT_EQ(numbered(kOrderByName), (std::vector<std::string>{"img_9.jpg", "IMG_10.jpg", "\xC3\xA9" "clair.jpg",
+                                                                 "\xC3\x89lan.jpg", "\xFF" "b.jpg"}));
+    EXPECT_EQ(numbered(kOrderListed), (std::vector<std::string>{"IMG_10.jpg", "img_9.jpg", "\xC3\x89lan.jpg",
+                                                                 "\xC3\xA9" "clair.jpg", "\xFF" "b.jpg"}));
+    std::string key;
+    fs.OrderKey("\xC3\xA4rger \xC3\x9F \xEF\xBF\xBD \xC3", key);  // ß has no upper case of one character
+    EXPECT_EQ(key, "\xC3\x84RGER \xC3\x9F \xEF\xBF\xBD \xC3");
+}
+
 // A file system of its own, small enough to fill: needs the right to mount.
 class FullFileSystem : public PosixRun {
 protected:
