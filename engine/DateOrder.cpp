@@ -28,7 +28,7 @@ DateOrder::Keyed DateOrder::KeyOf(IDirectory& directory, const char* name, IByte
         return key;
     }
     WriteTime written;
-    if (!directory.LastWrite(name, written)) {
+    if (!directory.LastWrite(name, written) || (m_date == Date::Taken && !written.localKnown)) {
         key.unknown = true;
     } else if (m_date == Date::Taken) {
         Pack(written.local, key.major, key.minor);
@@ -39,20 +39,28 @@ DateOrder::Keyed DateOrder::KeyOf(IDirectory& directory, const char* name, IByte
     return key;
 }
 
-std::unique_ptr<IByteSource> DateOrder::OpenWithReadAhead(IDirectory& directory, const FileList& list,
-                                                          std::size_t index) {
-    const std::size_t end = std::min(list.files.size(), index + 1 + kFilesAhead);
+bool DateOrder::OpenWithReadAhead(IDirectory& directory, const FileList& list, std::size_t index,
+                                  std::unique_ptr<IByteSource>& file) {
+    const std::size_t end = std::min(list.files.size(), index + 1 + m_filesAhead);
     for (; m_openedUpTo < end; ++m_openedUpTo) {
-        std::unique_ptr<IByteSource> file = directory.OpenToRead(list.Name(list.files[m_openedUpTo]).data());
-        if (file != nullptr) file->WillRead(0, photo::FileBytes::kHeadSize);
-        m_ahead.push_back(std::move(file));
+        const ListedFile& listed = list.files[m_openedUpTo];
+        std::unique_ptr<IByteSource> opened;
+        if (!listed.isSpecial) {
+            opened = directory.OpenToRead(list.Name(listed).data());
+            // Only a failed open asks why; one ahead that found no handle
+            // waits for its turn, with the window narrowed to those open.
+            if (opened == nullptr && directory.OutOfHandles()) {
+                if (m_openedUpTo == index) return false;
+                m_filesAhead = m_openedUpTo - index - 1;
+                break;
+            }
+            if (opened != nullptr) opened->WillRead(0, photo::FileBytes::kHeadSize);
+        }
+        m_ahead.push_back(std::move(opened));
     }
-    std::unique_ptr<IByteSource> file = std::move(m_ahead.front());
+    file = std::move(m_ahead.front());
     m_ahead.pop_front();
-    // Opened ahead, it may have found no descriptor or handle free; now
-    // fewer are held.
-    if (file == nullptr) file = directory.OpenToRead(list.Name(list.files[index]).data());
-    return file;
+    return true;
 }
 
 IFileOrder::OrderResult DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host,
@@ -66,11 +74,15 @@ IFileOrder::OrderResult DateOrder::Order(IDirectory& directory, FileList& list, 
     m_keys.reserve(count);
     m_ahead.clear();
     m_openedUpTo = 0;
+    m_filesAhead = kFilesAhead;
     bool stopped = false;
     for (std::size_t i = 0; i < count && !stopped; ++i) {
         const char* name = list.Name(list.files[i]).data();
         std::unique_ptr<IByteSource> file;
-        if (m_date == Date::Taken) file = OpenWithReadAhead(directory, list, i);
+        if (m_date == Date::Taken && !OpenWithReadAhead(directory, list, i, file)) {
+            m_ahead.clear();
+            return OrderResult::OutOfHandles;
+        }
         m_keys.push_back(KeyOf(directory, name, file.get(), static_cast<std::uint32_t>(i)));
         reading.datesRead = static_cast<long long>(i + 1);
         host.ShowProgress(reading);

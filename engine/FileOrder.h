@@ -15,7 +15,8 @@ class IFileOrder {
 public:
     enum class OrderResult {
         Ordered,
-        Stopped,  // the host asked to stop
+        Stopped,       // the host asked to stop
+        OutOfHandles,  // a file found no handle free, even with none held ahead
     };
 
     virtual ~IFileOrder() = default;

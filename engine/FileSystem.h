@@ -22,6 +22,7 @@ struct DirEntry {
     bool isDirectory = false;
     bool isDots = false;  // "." or ".."
     bool isLink = false;  // a directory reached through a link: never descended into
+    bool isSpecial = false;  // a FIFO, a device or a socket: never opened for its bytes
     FileIdentity identity;
 };
 
@@ -32,6 +33,7 @@ struct WriteTime {
     std::int64_t seconds = 0;  // since 1970-01-01 00:00 UTC
     int nanosecond = 0;
     CalendarTime local;
+    bool localKnown = true;  // false: the local clock cannot show the moment, and local says nothing
 };
 
 enum class RenameResult {
@@ -98,7 +100,8 @@ public:
     virtual std::unique_ptr<IByteSource> OpenToRead(const char* name) = 0;
 
     // When the entry of this name was last written, a link not followed;
-    // false when it cannot be told.
+    // false when it cannot be told. The moment is told even where the local
+    // clock cannot show it.
     virtual bool LastWrite(const char* name, WriteTime& time) = 0;
 
     // Whether each listed entry's identity is already the one Identify gives

@@ -38,7 +38,7 @@ public:
         bool Read(int directoryFd, const std::function<void(const DirEntry&)>& sink, FileIdentity& self);
 
     private:
-        enum class Kind : std::uint8_t { File, Directory, LinkToDirectory, Link };
+        enum class Kind : std::uint8_t { File, Special, Directory, LinkToDirectory, Link };
         struct Entry {
             std::uint64_t head;  // the first 16 folded bytes, big-endian, zero-padded:
             std::uint64_t tail;  // ordered as numbers, they order as the bytes
