@@ -75,6 +75,15 @@ TEST(Order, TheListOffersFourOrdersStartsAsListedAndSitsAfterTheOptionsInTabOrde
         EXPECT_EQ(Selected(d), kOrderListed);
         EXPECT_EQ(d.m_nOrder, kOrderListed);
         EXPECT_EQ(d.Text(IDC_ORDER), "As listed");
+        // Dropped down, the list shows all four at once.
+        ::SendMessageW(order, CB_SHOWDROPDOWN, TRUE, 0);
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetComboBoxInfo(order, &info));
+        RECT list = {};
+        ::GetClientRect(info.hwndList, &list);
+        EXPECT_GE(list.bottom, 4 * ::SendMessageW(order, CB_GETITEMHEIGHT, 0, 0));
+        ::SendMessageW(order, CB_SHOWDROPDOWN, FALSE, 0);
 
         d.Focus(IDC_LIKE_DIRECTORY);
         d.PressKey(VK_TAB);
