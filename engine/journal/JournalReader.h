@@ -64,7 +64,7 @@ struct JournalContents {
     bool endsWithLineBreak = true;
     bool malformed = false;  // a DIRECTORY record that fits no directory before it
     // As the SETTINGS record gives them, by today's meaning; the defaults
-    // where it says nothing. The path is the top's.
+    // where it says nothing. It names no path: that is topDirectory.
     RunSettings settings;
 };
 
