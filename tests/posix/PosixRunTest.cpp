@@ -213,6 +213,13 @@ TEST_F(PosixRun, TheRunsOwnLogIsNeverRenamed) {
     EXPECT_EQ(outcome.totals.failedFiles, 1);
 }
 
+// The names in the order the result lines number them.
+std::vector<std::string> NumberedNames(const std::vector<std::string>& resultLines) {
+    std::vector<std::string> names;
+    for (const std::string& line : resultLines) names.push_back(line.substr(15, line.find(" -> ") - 15));
+    return names;
+}
+
 // By name natively: the letters of any script without regard to case, as the
 // C library upper-cases them, and a byte that is no UTF-8 as it stands. The
 // listing folds a to z alone; as listed keeps its order.
@@ -226,9 +233,7 @@ TEST_F(PosixRun, ByNameTheLettersFoldAsTheCLibraryUpperCasesThem) {
         settings.m_nOrder = order;
         host = ScriptedHost();
         Run(tree.Path("top"));
-        std::vector<std::string> names;
-        for (const std::string& line : ResultLines()) names.push_back(line.substr(15, line.find(" -> ") - 15));
-        return names;
+        return NumberedNames(ResultLines());
     };
     EXPECT_EQ(numbered(kOrderByName), (std::vector<std::string>{"img_9.jpg", "IMG_10.jpg", "\xC3\xA9" "clair.jpg",
                                                                  "\xC3\x89lan.jpg", "\xFF" "b.jpg"}));
@@ -245,13 +250,6 @@ std::string JpegTakenMinutesPastNoon(int minutes) {
     parts.date = Format("2026:07:12 12:%02d:00", minutes) + '\0';
     const Bytes bytes = Jpeg({ExifApp1(MakeTiff(parts))});
     return std::string(bytes.begin(), bytes.end());
-}
-
-// The names in the order the result lines number them.
-std::vector<std::string> NumberedNames(const std::vector<std::string>& resultLines) {
-    std::vector<std::string> names;
-    for (const std::string& line : resultLines) names.push_back(line.substr(15, line.find(" -> ") - 15));
-    return names;
 }
 
 // Photos listed in the reverse of the order they were taken in.
