@@ -5,7 +5,6 @@
 
 #include "DateTaken.h"
 #include "FileBytes.h"
-#include "RunSettings.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ DateOrder::Keyed DateOrder::KeyOf(IDirectory& directory, const char* name, IByte
         return key;
     }
     WriteTime written;
-    if (!directory.LastWrite(name, written)) {
+    if (!directory.LastWrite(name, written) || (m_date == Date::Taken && !written.localKnown)) {
         key.unknown = true;
     } else if (m_date == Date::Taken) {
         Pack(written.local, key.major, key.minor);
@@ -40,23 +39,32 @@ DateOrder::Keyed DateOrder::KeyOf(IDirectory& directory, const char* name, IByte
     return key;
 }
 
-std::unique_ptr<IByteSource> DateOrder::OpenWithReadAhead(IDirectory& directory, const FileList& list,
-                                                          std::size_t index) {
-    const std::size_t end = std::min(list.files.size(), index + 1 + kFilesAhead);
+bool DateOrder::OpenWithReadAhead(IDirectory& directory, const FileList& list, std::size_t index,
+                                  std::unique_ptr<IByteSource>& file) {
+    const std::size_t end = std::min(list.files.size(), index + 1 + m_filesAhead);
     for (; m_openedUpTo < end; ++m_openedUpTo) {
-        std::unique_ptr<IByteSource> file = directory.OpenToRead(list.Name(list.files[m_openedUpTo]).data());
-        if (file != nullptr) file->WillRead(0, photo::FileBytes::kHeadSize);
-        m_ahead.push_back(std::move(file));
+        const ListedFile& listed = list.files[m_openedUpTo];
+        std::unique_ptr<IByteSource> opened;
+        if (!listed.isSpecial) {
+            opened = directory.OpenToRead(list.Name(listed).data());
+            // Only a failed open asks why; one ahead that found no handle
+            // waits for its turn, with the window narrowed to those open.
+            if (opened == nullptr && directory.OutOfHandles()) {
+                if (m_openedUpTo == index) return false;
+                m_filesAhead = m_openedUpTo - index - 1;
+                break;
+            }
+            if (opened != nullptr) opened->WillRead(0, photo::FileBytes::kHeadSize);
+        }
+        m_ahead.push_back(std::move(opened));
     }
-    std::unique_ptr<IByteSource> file = std::move(m_ahead.front());
+    file = std::move(m_ahead.front());
     m_ahead.pop_front();
-    // Opened ahead, it may have found no descriptor or handle free; now
-    // fewer are held.
-    if (file == nullptr) file = directory.OpenToRead(list.Name(list.files[index]).data());
-    return file;
+    return true;
 }
 
-bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, const RunProgress& progress) {
+IFileOrder::OrderResult DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host,
+                                         const RunProgress& progress) {
     const std::size_t count = list.files.size();
     RunProgress reading = progress;
     reading.datesTotal = static_cast<long long>(count);
@@ -66,11 +74,15 @@ bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, con
     m_keys.reserve(count);
     m_ahead.clear();
     m_openedUpTo = 0;
+    m_filesAhead = kFilesAhead;
     bool stopped = false;
     for (std::size_t i = 0; i < count && !stopped; ++i) {
         const char* name = list.Name(list.files[i]).data();
         std::unique_ptr<IByteSource> file;
-        if (m_date == Date::Taken) file = OpenWithReadAhead(directory, list, i);
+        if (m_date == Date::Taken && !OpenWithReadAhead(directory, list, i, file)) {
+            m_ahead.clear();
+            return OrderResult::OutOfHandles;
+        }
         m_keys.push_back(KeyOf(directory, name, file.get(), static_cast<std::uint32_t>(i)));
         reading.datesRead = static_cast<long long>(i + 1);
         host.ShowProgress(reading);
@@ -78,7 +90,7 @@ bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, con
         stopped = host.StopRequested();
     }
     m_ahead.clear();  // closes what a stop left open
-    if (stopped) return false;
+    if (stopped) return OrderResult::Stopped;
     // The index last: equal dates keep the listing's order.
     std::sort(m_keys.begin(), m_keys.end(), [](const Keyed& a, const Keyed& b) {
         return std::tie(a.unknown, a.major, a.minor, a.index) < std::tie(b.unknown, b.major, b.minor, b.index);
@@ -87,13 +99,5 @@ bool DateOrder::Order(IDirectory& directory, FileList& list, IRunHost& host, con
     m_sorted.reserve(count);
     for (const Keyed& key : m_keys) m_sorted.push_back(list.files[key.index]);
     list.files.swap(m_sorted);
-    return true;
-}
-
-std::unique_ptr<IFileOrder> FileOrderFor(int kind) {
-    switch (kind) {
-    case kOrderByTaken: return std::make_unique<DateOrder>(DateOrder::Date::Taken);
-    case kOrderByModified: return std::make_unique<DateOrder>(DateOrder::Date::Modified);
-    default: return nullptr;
-    }
+    return OrderResult::Ordered;
 }

@@ -37,7 +37,7 @@ bool DirectoryScan::List() {
             m_list.files.push_back({static_cast<std::uint32_t>(m_list.names.size()),
                                     static_cast<std::uint16_t>(entry.name.size()),
                                     static_cast<std::uint16_t>(baseName.size()), escaped, nameIsTarget,
-                                    m_view.Extension(extension), entry.identity});
+                                    entry.isSpecial, m_view.Extension(extension), entry.identity});
             m_list.names.insert(m_list.names.end(), entry.name.begin(), entry.name.end());
             m_list.names.push_back('\0');
         }
@@ -56,7 +56,7 @@ bool DirectoryScan::Confirm(bool recurse) {
     return m_env.host.ShowMessage(question, texts::kBoxTitle, BoxKind::Question) == BoxAnswer::Yes;
 }
 
-bool DirectoryScan::OrderFiles(IFileOrder& order, long long filesHandled) {
+IFileOrder::OrderResult DirectoryScan::OrderFiles(IFileOrder& order, long long filesHandled) {
     return order.Order(m_directory, m_list, m_env.host, {filesHandled, m_path});
 }
 

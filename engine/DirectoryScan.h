@@ -30,8 +30,8 @@ public:
 
     bool List();
     bool Confirm(bool recurse);
-    // False when the run was stopped while the order read the files.
-    bool OrderFiles(IFileOrder& order, long long filesHandled);
+    // Stopped when the run was stopped while the order read the files.
+    IFileOrder::OrderResult OrderFiles(IFileOrder& order, long long filesHandled);
     void AppendHeader(long long counter);
     // Numbers the files in the list's order; counter is the run's, and moves
     // on with each file handled. Returns the files renamed.

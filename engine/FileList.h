@@ -15,6 +15,7 @@ struct ListedFile {
     std::uint16_t baseLength;  // up to its extension
     bool shownEscaped;         // its name, and so its new name, shows escaped
     bool nameIsTarget;         // its name can be a target: the view holds it
+    bool isSpecial;            // listed as a FIFO, a device or a socket
     DirectoryView::ExtensionId extension;
     FileIdentity identity;
 };

@@ -22,6 +22,7 @@ struct DirEntry {
     bool isDirectory = false;
     bool isDots = false;  // "." or ".."
     bool isLink = false;  // a directory reached through a link: never descended into
+    bool isSpecial = false;  // a FIFO, a device or a socket: never opened for its bytes
     FileIdentity identity;
 };
 
@@ -32,6 +33,7 @@ struct WriteTime {
     std::int64_t seconds = 0;  // since 1970-01-01 00:00 UTC
     int nanosecond = 0;
     CalendarTime local;
+    bool localKnown = true;  // false: the local clock cannot show the moment, and local says nothing
 };
 
 enum class RenameResult {
@@ -98,7 +100,8 @@ public:
     virtual std::unique_ptr<IByteSource> OpenToRead(const char* name) = 0;
 
     // When the entry of this name was last written, a link not followed;
-    // false when it cannot be told.
+    // false when it cannot be told. The moment is told even where the local
+    // clock cannot show it.
     virtual bool LastWrite(const char* name, WriteTime& time) = 0;
 
     // Whether each listed entry's identity is already the one Identify gives
@@ -129,6 +132,11 @@ public:
     // stands for the digit (as in UTF-8 and the Windows code pages). A key
     // may be longer or shorter than its name.
     virtual void NameKey(std::string_view name, std::string& key) const = 0;
+
+    // The key the order by name sorts a name by: its letters without regard
+    // to case, as the platform folds them, under NameKey's rules for digits.
+    // Where names compare without regard to case it is their NameKey.
+    virtual void OrderKey(std::string_view name, std::string& key) const = 0;
 
     // The top directory of a run, the path as typed; null when it cannot be
     // opened (no such directory).

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Ascii.h"
-#include "DateOrder.h"
 #include "DisplayText.h"
+#include "FileOrder.h"
 #include "Format.h"
 #include "JournalTexts.h"
 #include "Protocol.h"
@@ -88,8 +88,8 @@ RunOutcome ReportedRun::Run(const LocalTime& started, int start) {
         m_outcome.journalNotMade = true;
         return m_outcome;
     }
-    // By name the scan keeps the listing's order and reads no file.
-    const std::unique_ptr<IFileOrder> order = FileOrderFor(m_settings.m_nOrder);
+    // As listed the scan keeps the listing's order and reads no file.
+    const std::unique_ptr<IFileOrder> order = FileOrderFor(m_settings.m_nOrder, m_fileSystem);
     ScanEnvironment env{m_settings, UpperCasedAscii(m_settings.m_strFilter), m_fileSystem, m_host, m_journal,
                         order.get()};
     ScanTotals totals;

@@ -4,9 +4,10 @@
 
 // The order in which a directory's files get their numbers.
 enum FileOrderKind : int {
-    kOrderByName = 0,      // as the platform lists them
-    kOrderByTaken = 1,     // by the date a photo was taken, else its last write
-    kOrderByModified = 2,  // by the last write
+    kOrderListed = 0,      // as the platform lists them
+    kOrderByName = 1,      // by name, as people read names: numbers by their value
+    kOrderByTaken = 2,     // by the date a photo was taken, else its last write
+    kOrderByModified = 3,  // by the moment of the last write
 };
 
 // Everything one run does: which directory, which prefix, which start number,
@@ -33,5 +34,5 @@ struct RunSettings {
     int m_bRecurse = 0;
     int m_bNameLikeDirectory = 0;
     int m_bInitEachDirectory = 1;
-    int m_nOrder = kOrderByName;  // a FileOrderKind
+    int m_nOrder = kOrderListed;  // a FileOrderKind
 };

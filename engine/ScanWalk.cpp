@@ -100,13 +100,20 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
     // Only now, so that an order that reads the files reads none the user said
     // No to. A stop meanwhile leaves every file of the directory as it is, as
     // a stop before its first file would.
-    if (m_env.order != nullptr && !scan->OrderFiles(*m_env.order, m_totals.filesHandled)) {
-        m_totals.stop = StopReason::Asked;
-    }
+    IFileOrder::OrderResult ordered = IFileOrder::OrderResult::Ordered;
+    if (m_env.order != nullptr) ordered = scan->OrderFiles(*m_env.order, m_totals.filesHandled);
+    if (ordered == IFileOrder::OrderResult::Stopped) m_totals.stop = StopReason::Asked;
     if (m_env.journal != nullptr) m_env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(m_counter);
     m_env.host.ShowProgress({m_totals.filesHandled, path});
-    const int renamed = scan->RenumberFiles(m_counter, m_totals);
+    int renamed = 0;
+    if (ordered == IFileOrder::OrderResult::OutOfHandles) {
+        // A file whose date could not be read would be numbered out of its
+        // place: none is renamed, and each says why.
+        scan->RefuseFiles(m_counter, m_totals, texts::kReasonOutOfHandles);
+    } else {
+        renamed = scan->RenumberFiles(m_counter, m_totals);
+    }
     m_totals.renamableFiles += static_cast<int>(scan->FileCount());
     m_totals.renamedFiles += renamed;
     std::vector<Subdirectory> subdirectories = scan->TakeSubdirectories();

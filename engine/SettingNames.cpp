@@ -13,12 +13,12 @@ bool ReadNumber(std::string_view text, int low, int high, int& number) {
 }
 
 // The words of the orders, by FileOrderKind.
-constexpr const char* kOrderWords[] = {"name", "taken", "modified"};
+constexpr const char* kOrderWords[] = {"listed", "name", "taken", "modified"};
 
 }  // namespace
 
 bool ReadFileOrder(std::string_view word, int& order) {
-    for (int kind = kOrderByName; kind <= kOrderByModified; ++kind) {
+    for (int kind = kOrderListed; kind <= kOrderByModified; ++kind) {
         if (word == kOrderWords[kind]) {
             order = kind;
             return true;
@@ -28,8 +28,8 @@ bool ReadFileOrder(std::string_view word, int& order) {
 }
 
 std::string FileOrderWord(int order) {
-    // A value that names no order runs by name (see FileOrderFor).
-    return order >= kOrderByName && order <= kOrderByModified ? kOrderWords[order] : kOrderWords[kOrderByName];
+    // A value that names no order runs as listed (see FileOrderFor).
+    return order >= kOrderListed && order <= kOrderByModified ? kOrderWords[order] : kOrderWords[kOrderListed];
 }
 
 bool ReadSetting(const NamedSetting& setting, std::string_view value, RunSettings& settings) {

@@ -88,7 +88,7 @@ constexpr NamedSetting CustomSetting(char shortOption, const char* name, const c
     return s;
 }
 
-// The order of numbering (a FileOrderKind) by its word: name, taken or modified.
+// The order of numbering (a FileOrderKind) by its word: listed, name, taken or modified.
 bool ReadFileOrder(std::string_view word, int& order);
 std::string FileOrderWord(int order);
 
@@ -105,7 +105,7 @@ inline constexpr NamedSetting kNamedSettings[] = {
     FlagSetting('k', "keep-taken", &RunSettings::m_bRenameForSure, 0),
     FlagSetting('a', "ask", &RunSettings::m_bNoAsk, 0),
     TextSetting('l', "log", "FILE", &RunSettings::m_strLogFile, RunSettings::kMaxLogFile, &RunSettings::m_bLogging),
-    CustomSetting(0, "order", "ORDER", "name, taken or modified", &RunSettings::m_nOrder, ReadFileOrder,
+    CustomSetting(0, "order", "ORDER", "listed, name, taken or modified", &RunSettings::m_nOrder, ReadFileOrder,
                   FileOrderWord),
 };
 

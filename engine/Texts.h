@@ -55,7 +55,8 @@ inline constexpr char kReasonJournalFailed[] = "The journal could not be written
 // now, or the undo cannot reach it as the run's own.
 inline constexpr char kReasonDirectoryGone[] = "Directory gone or replaced";
 // A directory the undo could not open because the process has no handle
-// left: what stands there may well be the run's own.
+// left: what stands there may well be the run's own. A directory whose files
+// the order could not all read for want of one: none of them is renamed.
 inline constexpr char kReasonOutOfHandles[] = "Too many open files";
 
 // The log file.

@@ -22,8 +22,12 @@
 #include "Ascii.h"
 #include "PosixListedIdentity.h"
 #include "PosixLogFile.h"
+#include "PosixOrderKey.h"
 
 namespace {
+
+// A FIFO, a device or a socket, as the listing types it.
+bool IsSpecialType(unsigned char type) { return type == DT_FIFO || type == DT_CHR || type == DT_BLK || type == DT_SOCK; }
 
 int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
     const int order = std::memcmp(a, b, std::min(aLength, bLength));
@@ -183,10 +187,12 @@ public:
         if (fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
         time.seconds = st.st_mtim.tv_sec;
         time.nanosecond = static_cast<int>(st.st_mtim.tv_nsec);
+        // tmpfs keeps moments whose year no int holds (-1e17 s).
         struct tm local;
-        if (localtime_r(&st.st_mtim.tv_sec, &local) == nullptr) return false;
-        time.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min,         local.tm_sec,     time.nanosecond};
+        time.localKnown = localtime_r(&st.st_mtim.tv_sec, &local) != nullptr;
+        time.local = time.localKnown ? CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                                    local.tm_min, local.tm_sec, time.nanosecond}
+                                     : CalendarTime{};
         return true;
     }
 
@@ -261,6 +267,8 @@ PosixFileSystem::PosixFileSystem() {
     }
 }
 
+void PosixFileSystem::OrderKey(std::string_view name, std::string& key) const { PosixOrderKey(name, key); }
+
 std::unique_ptr<IDirectory> PosixFileSystem::OpenDirectory(const std::string& path) {
     if (path.empty()) return nullptr;
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -307,6 +315,7 @@ bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(co
         entry.name = std::string_view(m_names.data() + e.offset, e.length);
         entry.isDirectory = e.kind == Kind::Directory || e.kind == Kind::LinkToDirectory;
         entry.isLink = e.kind == Kind::LinkToDirectory || e.kind == Kind::Link;
+        entry.isSpecial = e.kind == Kind::Special;
         entry.isDots = IsDots(entry.name.data(), e.length);
         entry.identity = {device, e.inode, 0, 0};
         if (entry.name == ".") self = entry.identity;
@@ -335,10 +344,13 @@ bool PosixFileSystem::Listing::ReadEntries(int directoryFd) {
         }
         // Only the type of a link, or of an entry the file system leaves
         // untyped, costs a call; a link is looked through, never descended.
-        Kind kind = d->d_type == DT_DIR ? Kind::Directory : Kind::File;
+        Kind kind = d->d_type == DT_DIR ? Kind::Directory : IsSpecialType(d->d_type) ? Kind::Special : Kind::File;
         struct stat st;
         if (d->d_type == DT_UNKNOWN && fstatat(directoryFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            kind = S_ISLNK(st.st_mode) ? Kind::Link : S_ISDIR(st.st_mode) ? Kind::Directory : Kind::File;
+            kind = S_ISLNK(st.st_mode)   ? Kind::Link
+                   : S_ISDIR(st.st_mode) ? Kind::Directory
+                   : S_ISREG(st.st_mode) ? Kind::File
+                                         : Kind::Special;
         } else if (d->d_type == DT_LNK) {
             kind = Kind::Link;
         }

@@ -22,6 +22,8 @@ public:
 
     const PathRules& Rules() const override { return kPosixPathRules; }
     void NameKey(std::string_view name, std::string& key) const override { key.assign(name); }
+    // Names compare byte for byte; the order by name folds them (PosixOrderKey).
+    void OrderKey(std::string_view name, std::string& key) const override;
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
 
@@ -36,7 +38,7 @@ public:
         bool Read(int directoryFd, const std::function<void(const DirEntry&)>& sink, FileIdentity& self);
 
     private:
-        enum class Kind : std::uint8_t { File, Directory, LinkToDirectory, Link };
+        enum class Kind : std::uint8_t { File, Special, Directory, LinkToDirectory, Link };
         struct Entry {
             std::uint64_t head;  // the first 16 folded bytes, big-endian, zero-padded:
             std::uint64_t tail;  // ordered as numbers, they order as the bytes

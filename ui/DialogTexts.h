@@ -16,6 +16,7 @@ struct OrderChoice {
     const char* label;
 };
 inline constexpr OrderChoice kOrderChoices[] = {
+    {kOrderListed, "As listed"},
     {kOrderByName, "Name"},
     {kOrderByTaken, "Date taken"},
     {kOrderByModified, "Date modified"},

@@ -62,8 +62,9 @@ WriteTime WriteTimeOf(const FILETIME& written) {
     time.nanosecond = static_cast<int>(ticks % kTicksPerSecond) * 100;
     SYSTEMTIME universal;
     SYSTEMTIME local;
-    if (::FileTimeToSystemTime(&written, &universal) &&
-        ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+    time.localKnown = ::FileTimeToSystemTime(&written, &universal) &&
+                      ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+    if (time.localKnown) {
         time.local = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, time.nanosecond};
     }
     return time;
@@ -125,6 +126,8 @@ bool Win32Directory::List(const std::function<void(const DirEntry&)>& sink) {
             entry.isDots = IsDots(wideName);
             // A junction or a symbolic link to a directory may lead out of the tree.
             entry.isLink = entry.isDirectory && (found->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            // Wine lists a Unix FIFO as a plain file: its open refuses it (Win32ReadFile).
+            entry.isSpecial = (found->FileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
             entry.identity = IdentityOf(m_volumeSerial, fileId);
             if (entry.isDirectory && !entry.isDots && !entry.isLink) m_subdirectories[name] = fileId;
             sink(entry);
@@ -212,6 +215,11 @@ FileIdentity Win32Directory::Identity() { return IdentityOf(m_volumeSerial, m_fi
 std::unique_ptr<IByteSource> Win32Directory::OpenToRead(const char* name) {
     if (!HasNoPathOrWildcard(name)) return nullptr;
     return Win32ReadFile::Open(PathIn(name));
+}
+
+bool Win32Directory::OutOfHandles() {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NO_SYSTEM_RESOURCES;
 }
 
 bool Win32Directory::LastWrite(const char* name, WriteTime& time) {

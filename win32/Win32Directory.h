@@ -43,6 +43,8 @@ public:
     bool ListingIdentifiesFully() const override { return true; }
     FileIdentity Identity() override;
     std::unique_ptr<IByteSource> OpenToRead(const char* name) override;
+    // Right after an open that failed: whether it failed for want of a handle.
+    bool OutOfHandles() override;
     bool LastWrite(const char* name, WriteTime& time) override;
     RenameResult Rename(const char* from, const char* to, std::string& reason) override;
 

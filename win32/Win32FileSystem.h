@@ -14,6 +14,8 @@ class Win32FileSystem : public IFileSystem {
 public:
     const PathRules& Rules() const override { return kWindowsPathRules; }
     void NameKey(std::string_view name, std::string& key) const override;
+    // The order by name folds as names compare.
+    void OrderKey(std::string_view name, std::string& key) const override { NameKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;
 };

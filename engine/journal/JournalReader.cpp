@@ -6,6 +6,7 @@
 #include "JournalFormat.h"
 #include "JournalVersions.h"
 #include "Numbers.h"
+#include "SettingNames.h"
 
 namespace jf = journal_format;
 
@@ -40,6 +41,26 @@ bool CountField(const Fields& fields, std::string_view key, int& value) {
         return !digits.empty() && digits[0] != '-' && ReadDecimal(digits, value);
     }
     return false;
+}
+
+// One "key=value" of the SETTINGS record into settings; a key no setting has,
+// or a value it does not take, leaves them as they are.
+void ReadSettingField(std::string_view field, RunSettings& settings) {
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string_view key = field.substr(0, equals);
+    std::string value;
+    if (!jf::Unescape(field.substr(equals + 1), value)) return;
+    for (const NamedSetting& setting : kNamedSettings) {
+        if (key != setting.name) continue;
+        // A flag's value is 1 where its option was given; an empty log is none.
+        if (!setting.TakesValue()) {
+            if (value == "1") ReadSetting(setting, {}, settings);
+        } else if (!value.empty() || setting.enabledBy == nullptr) {
+            ReadSetting(setting, value, settings);
+        }
+        return;
+    }
 }
 
 // A line after the first, as a journal of this version wrote it.
@@ -95,8 +116,10 @@ void ReadLine(std::string_view line, int version, JournalContents& contents) {
         CountField(fields, "renamed", contents.renamedFiles);
     } else if (tag == jf::kUndone) {
         contents.undone = true;
+    } else if (tag == jf::kSettings) {
+        for (std::size_t i = 1; i < fields.count; ++i) ReadSettingField(fields.at[i], contents.settings);
     }
-    // Other lines (the settings, records of later versions) say nothing the undo needs.
+    // Other lines (records of later versions) say nothing the undo needs.
 }
 
 // Whether line is the first line of a journal, and of which version.
@@ -106,7 +129,7 @@ bool ReadMagic(std::string_view line, int& version) {
         return false;
     }
     const char digit = line.back();
-    if (digit < '1' || digit > '3') return false;
+    if (digit < '1' || digit > '4') return false;
     version = digit - '0';
     return true;
 }

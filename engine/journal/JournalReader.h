@@ -10,6 +10,7 @@
 #include "JournalStore.h"
 #include "PathRules.h"
 #include "RunHost.h"
+#include "RunSettings.h"
 
 // A directory a run renamed in, within the one above it; the first of a
 // journal's directories is its top.
@@ -62,6 +63,9 @@ struct JournalContents {
     bool undone = false;
     bool endsWithLineBreak = true;
     bool malformed = false;  // a DIRECTORY record that fits no directory before it
+    // As the SETTINGS record gives them, by today's meaning; the defaults
+    // where it says nothing. It names no path: that is topDirectory.
+    RunSettings settings;
 };
 
 enum class JournalReadResult { Read, Unreadable, NotAJournal, InUse };

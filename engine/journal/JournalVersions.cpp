@@ -77,6 +77,8 @@ void PlaceFullPathRecords(JournalContents& journal, const PathRules& rules) {
 }  // namespace
 
 void IntoTodaysShape(int version, const PathRules& rules, const IEarlierJournals& earlier, JournalContents& journal) {
+    // Until version 4 the listing's order was the one called "name".
+    if (version < 4 && journal.settings.m_nOrder == kOrderByName) journal.settings.m_nOrder = kOrderListed;
     if (version >= 3) return;
     ToEngineText(earlier, journal);
     journal.identities = version == 2 ? RecordIdentities::Earlier : RecordIdentities::EarlierByLeadingParts;

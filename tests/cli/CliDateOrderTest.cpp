@@ -137,8 +137,8 @@ TEST_F(CliDateOrder, ByDateTakenNumbersTheHolidayAsItWasTakenAndTheDryRunAndTheU
 }
 
 // By date modified: the moment of the last write, two files of one second
-// told apart by its fractions; no Exif date counts. By name: as listed.
-TEST_F(CliDateOrder, ByDateModifiedNumbersByTheLastWriteAndByNameAsListed) {
+// told apart by its fractions; no Exif date counts. As listed: the listing's order.
+TEST_F(CliDateOrder, ByDateModifiedNumbersByTheLastWriteAndAsListedByTheListing) {
     ASSERT_TRUE(made);
     const CliResult dry = Run({"--order=modified", "-n"});
     EXPECT_EQ(dry.status, 0) << dry.err;
@@ -152,8 +152,8 @@ TEST_F(CliDateOrder, ByDateModifiedNumbersByTheLastWriteAndByNameAsListed) {
               "\t0008 - DONE:  IMG_0002.jpg -> Urlaub00008.jpg\n"
               "\t0009 - DONE:  0002.jpg -> Urlaub00009.jpg\n"
               "\t0010 - DONE:  IMG_9999.jpg -> Urlaub00010.jpg\n");
-    // By name, as listed, whatever the dates.
-    EXPECT_EQ(Results(Run({"--order=name", "-n"})),
+    // As listed, whatever the dates.
+    EXPECT_EQ(Results(Run({"--order=listed", "-n"})),
               "\t0001 - DONE:  0002.jpg -> Urlaub00001.jpg\n"
               "\t0002 - DONE:  DSC_0042.jpg -> Urlaub00002.jpg\n"
               "\t0004 - DONE:  IMG_0001.jpg -> Urlaub00004.jpg\n"
@@ -165,17 +165,17 @@ TEST_F(CliDateOrder, ByDateModifiedNumbersByTheLastWriteAndByNameAsListed) {
               "\t0010 - DONE:  Urlaub00003.jpg -> Urlaub00010.jpg\n");
 }
 
-// The three words, each to its order; anything else is a usage error.
-TEST(CliOrderOption, TakesNameTakenOrModifiedAndRefusesAnythingElseWithExitStatus2) {
-    for (const auto& [word, order] : {std::pair{"name", kOrderByName}, std::pair{"taken", kOrderByTaken},
-                                      std::pair{"modified", kOrderByModified}}) {
+// The four words, each to its order; anything else is a usage error.
+TEST(CliOrderOption, TakesListedNameTakenOrModifiedAndRefusesAnythingElseWithExitStatus2) {
+    for (const auto& [word, order] : {std::pair{"listed", kOrderListed}, std::pair{"name", kOrderByName},
+                                      std::pair{"taken", kOrderByTaken}, std::pair{"modified", kOrderByModified}}) {
         const std::string option = std::string("--order=") + word;
         const char* const argv[] = {"kadrix-cli", option.c_str(), "d"};
         const CommandLine line = ParseCommandLine(3, argv, {kPosixPathRules, Utf8Length, nullptr});
         EXPECT_EQ(line.action, CommandLine::Action::Run) << word << " " << line.error;
         EXPECT_EQ(line.settings.m_nOrder, order) << word;
     }
-    EXPECT_EQ(CommandLine().settings.m_nOrder, kOrderByName);
+    EXPECT_EQ(CommandLine().settings.m_nOrder, kOrderListed);
 
     TempTree tree;
     tree.Directory("Urlaub");
@@ -185,9 +185,9 @@ TEST(CliOrderOption, TakesNameTakenOrModifiedAndRefusesAnythingElseWithExitStatu
         const char* message;
     };
     const Case cases[] = {
-        {"--order=date", "kadrix-cli: option '--order' takes name, taken or modified, not 'date'\n"},
-        {"--order=Taken", "kadrix-cli: option '--order' takes name, taken or modified, not 'Taken'\n"},
-        {"--order=", "kadrix-cli: option '--order' takes name, taken or modified, not ''\n"},
+        {"--order=date", "kadrix-cli: option '--order' takes listed, name, taken or modified, not 'date'\n"},
+        {"--order=Taken", "kadrix-cli: option '--order' takes listed, name, taken or modified, not 'Taken'\n"},
+        {"--order=", "kadrix-cli: option '--order' takes listed, name, taken or modified, not ''\n"},
     };
     for (const Case& c : cases) {
         const std::string command = std::string("'") + KADRIX_CLI + "' " + c.option + " '" + tree.Path("Urlaub") +
@@ -199,7 +199,7 @@ TEST(CliOrderOption, TakesNameTakenOrModifiedAndRefusesAnythingElseWithExitStatu
     }
     const char* const missing[] = {"kadrix-cli", "d", "--order"};
     EXPECT_EQ(ParseCommandLine(3, missing, {kPosixPathRules, Utf8Length, nullptr}).error,
-              "kadrix-cli: option '--order' needs name, taken or modified");
+              "kadrix-cli: option '--order' needs listed, name, taken or modified");
     EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"a.jpg"});
 }
 

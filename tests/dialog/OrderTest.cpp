@@ -62,18 +62,28 @@ void SetWritten(const std::string& path, int seconds) {
 
 }  // namespace
 
-TEST(Order, TheListOffersThreeOrdersStartsOnNameAndSitsAfterTheOptionsInTabOrder) {
+TEST(Order, TheListOffersFourOrdersStartsAsListedAndSitsAfterTheOptionsInTabOrder) {
     DialogHarness dialog;
     dialog.Run([](DialogHarness& d) {
         HWND order = d.Item(IDC_ORDER);
         ASSERT_NE(order, nullptr);
-        ASSERT_EQ(::SendMessageW(order, CB_GETCOUNT, 0, 0), 3);
+        ASSERT_EQ(::SendMessageW(order, CB_GETCOUNT, 0, 0), 4);
+        EXPECT_EQ(ItemText(order, kOrderListed), L"As listed");
         EXPECT_EQ(ItemText(order, kOrderByName), L"Name");
         EXPECT_EQ(ItemText(order, kOrderByTaken), L"Date taken");
         EXPECT_EQ(ItemText(order, kOrderByModified), L"Date modified");
-        EXPECT_EQ(Selected(d), kOrderByName);
-        EXPECT_EQ(d.m_nOrder, kOrderByName);
-        EXPECT_EQ(d.Text(IDC_ORDER), "Name");
+        EXPECT_EQ(Selected(d), kOrderListed);
+        EXPECT_EQ(d.m_nOrder, kOrderListed);
+        EXPECT_EQ(d.Text(IDC_ORDER), "As listed");
+        // Dropped down, the list shows all four at once.
+        ::SendMessageW(order, CB_SHOWDROPDOWN, TRUE, 0);
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetComboBoxInfo(order, &info));
+        RECT list = {};
+        ::GetClientRect(info.hwndList, &list);
+        EXPECT_GE(list.bottom, 4 * ::SendMessageW(order, CB_GETITEMHEIGHT, 0, 0));
+        ::SendMessageW(order, CB_SHOWDROPDOWN, FALSE, 0);
 
         d.Focus(IDC_LIKE_DIRECTORY);
         d.PressKey(VK_TAB);
@@ -85,7 +95,7 @@ TEST(Order, TheListOffersThreeOrdersStartsOnNameAndSitsAfterTheOptionsInTabOrder
         d.Focus(IDC_PATH);
         PressMnemonic(d, L'o');
         EXPECT_EQ(d.FocusId(), IDC_ORDER);
-        EXPECT_EQ(Selected(d), kOrderByName) << "the mnemonic only moves the focus";
+        EXPECT_EQ(Selected(d), kOrderListed) << "the mnemonic only moves the focus";
     });
 }
 
@@ -125,6 +135,11 @@ TEST(Order, TheChosenOrderIsReadIntoTheSettingsWrittenBackAndLeavesTheProtocol) 
         d.Focus(IDC_ORDER);
         d.PressKey(VK_DOWN);
         ReadSettings(d);
+        EXPECT_EQ(d.m_nOrder, kOrderByName);
+        EXPECT_EQ(d.Text(IDC_ORDER), "Name");
+        d.Focus(IDC_ORDER);
+        d.PressKey(VK_DOWN);
+        ReadSettings(d);
         EXPECT_EQ(d.m_nOrder, kOrderByTaken);
         EXPECT_EQ(d.Text(IDC_ORDER), "Date taken");
         d.Focus(IDC_ORDER);
@@ -133,10 +148,10 @@ TEST(Order, TheChosenOrderIsReadIntoTheSettingsWrittenBackAndLeavesTheProtocol) 
         EXPECT_EQ(d.m_nOrder, kOrderByModified);
         EXPECT_EQ(d.ProtocolLines().size(), 1u) << "like Simulate, the order keeps the protocol";
 
-        d.m_nOrder = kOrderByName;
+        d.m_nOrder = kOrderListed;
         d.UpdateData(FALSE);
-        EXPECT_EQ(Selected(d), kOrderByName);
-        EXPECT_EQ(d.Text(IDC_ORDER), "Name");
+        EXPECT_EQ(Selected(d), kOrderListed);
+        EXPECT_EQ(d.Text(IDC_ORDER), "As listed");
     });
 }
 
@@ -154,6 +169,7 @@ TEST(Order, AScanByDateModifiedNumbersTheFilesInTheOrderTheyWereWritten) {
         d.SetText(IDC_START, "1");
         d.SetText(IDC_PATH, folder.Path());
         d.Focus(IDC_ORDER);  // derives the name from the path
+        d.PressKey(VK_DOWN);
         d.PressKey(VK_DOWN);
         d.PressKey(VK_DOWN);
         EXPECT_EQ(d.Text(IDC_ORDER), "Date modified");
@@ -184,6 +200,7 @@ TEST(Order, WhileDatesAreReadTheStatusCountsThemTheWindowAnswersAndEscapeAsksToS
         d.Focus(IDC_NAME);
         d.SetText(IDC_NAME, "T");
         d.Focus(IDC_ORDER);
+        d.PressKey(VK_DOWN);
         d.PressKey(VK_DOWN);  // "Date taken"
         WindowProbe probe(d.m_hWnd);
         probe.When(readingDates, [](HWND dialog) {

@@ -115,7 +115,7 @@ struct OrderCase {
 // By date modified the moment counts, to the nanosecond, and no file is
 // opened; by date taken a file without Exif goes by the local clock, which
 // in the hour that repeats when summer time ends runs otherwise than the
-// moment; by name nothing is read.
+// moment; as listed and by name nothing is read.
 TEST_F(DateOrderTest, ByDateModifiedOrdersByTheMomentOfTheLastWriteAndReadsNoFile) {
     const WriteTime secondPass = Written(1792891800, 0, MakeDate(2026, 10, 25, 2, 30, 0));
     const WriteTime firstPass = Written(1792889100, 0, MakeDate(2026, 10, 25, 2, 45, 0));
@@ -128,7 +128,8 @@ TEST_F(DateOrderTest, ByDateModifiedOrdersByTheMomentOfTheLastWriteAndReadsNoFil
     const OrderCase cases[] = {
         {kOrderByModified, {"q.jpg", "r.jpg", "p.jpg", "s.jpg"}, 0},
         {kOrderByTaken, {"s.jpg", "p.jpg", "q.jpg", "r.jpg"}, 4},
-        {kOrderByName, {"p.jpg", "r.jpg", "s.jpg", "q.jpg"}, 0},
+        {kOrderListed, {"p.jpg", "r.jpg", "s.jpg", "q.jpg"}, 0},
+        {kOrderByName, {"p.jpg", "q.jpg", "r.jpg", "s.jpg"}, 0},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.order);
@@ -141,7 +142,7 @@ TEST_F(DateOrderTest, ByDateModifiedOrdersByTheMomentOfTheLastWriteAndReadsNoFil
         for (const std::string& line : ResultLines()) numbered.push_back(line.substr(15, line.find(" -> ") - 15));
         EXPECT_EQ(numbered, c.numbered);
         EXPECT_EQ(fs.openToReadCalls, c.opened);
-        if (c.order == kOrderByName) {
+        if (c.order == kOrderListed || c.order == kOrderByName) {
             EXPECT_EQ(fs.lastWriteCalls, 0);
             EXPECT_TRUE(host.dateSteps.empty());
         }

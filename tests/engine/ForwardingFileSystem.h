@@ -48,6 +48,7 @@ public:
 
     const PathRules& Rules() const override { return m_real.Rules(); }
     void NameKey(std::string_view name, std::string& key) const override { m_real.NameKey(name, key); }
+    void OrderKey(std::string_view name, std::string& key) const override { m_real.OrderKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override { return m_real.OpenDirectory(path); }
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override { return m_real.OpenLog(path); }
 

@@ -187,6 +187,42 @@ TEST(JournalReader, ReadsEveryVersionIntoTodaysShape) {
     EXPECT_EQ(where(third, third.records[0]), "C:\\F\xFC | a\xFC.jpg | X00001.jpg");
 }
 
+// The SETTINGS record by today's meaning: until version 4, "order=name" was
+// the listing's order.
+TEST(JournalReader, ReadsTheSettingsRecordAsItsVersionMeantIt) {
+    const std::string path = TempPath("settings.journal");
+    struct Case {
+        char version;
+        const char* order;
+        int expected;
+    };
+    const Case cases[] = {
+        {'3', "name", kOrderListed},       {'3', "taken", kOrderByTaken}, {'3', "modified", kOrderByModified},
+        {'4', "name", kOrderByName},       {'4', "listed", kOrderListed}, {'4', "taken", kOrderByTaken},
+        {'4', "sideways", kOrderListed},  // a word no order has: the default
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary)
+            << "KADRIX-JOURNAL\t" << c.version << "\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\nTOP\t1:2:3:4\n"
+            << "SETTINGS\tname=U%09r\tstart=7\tfilter=.JPG|\trecurse=1\tlike-directory=0\tcontinue-numbering=1\t"
+            << "keep-taken=1\task=0\tlog=\torder=" << c.order << "\n";
+        JournalContents contents;
+        ASSERT_EQ(ReadJournal(Files(), path, kWindowsPathRules, kAsToday, contents), JournalReadResult::Read);
+        const RunSettings& s = contents.settings;
+        EXPECT_EQ(s.m_nOrder, c.expected) << c.version << " " << c.order;
+        EXPECT_EQ(s.m_strName, "U\tr");
+        EXPECT_EQ(s.m_nStart, 7);
+        EXPECT_EQ(s.m_strFilter, ".JPG|");
+        EXPECT_EQ(s.m_bRecurse, 1);
+        EXPECT_EQ(s.m_bNameLikeDirectory, 0);
+        EXPECT_EQ(s.m_bInitEachDirectory, 0);
+        EXPECT_EQ(s.m_bRenameForSure, 0);
+        EXPECT_EQ(s.m_bNoAsk, 1);
+        EXPECT_EQ(s.m_bLogging, 0);
+    }
+    std::remove(path.c_str());
+}
+
 // A file system that, at each rename, reads the journal as another process
 // would: the record must be there before the rename is made.
 class WatchingFileSystem : public MemoryFileSystem {
@@ -242,12 +278,12 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
     FileIdentity top;
     fs.Identify("C:\\F", top);
     EXPECT_EQ(ReadText(path),
-              "KADRIX-JOURNAL\t3\n"
+              "KADRIX-JOURNAL\t4\n"
               "START\t2026-12-18 09:05:07\n"
               "PATH\tC:\\F\n"
               "TOP\t" + std::to_string(top.first) + ":0:0:0\n"
               "SETTINGS\tname=X\tstart=1\tfilter=.JPG|.GIF|.BMP|\trecurse=0\tlike-directory=0\t"
-              "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\torder=name\n"
+              "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\torder=listed\n"
               "RENAME\t" + IdOf("X00001.jpg") + ":0:0:0\ta.jpg\tX00001.jpg\n"
               "RENAME\t" + IdOf("X00002.jpg") + ":0:0:0\t50%25%09b.jpg\tX00002.jpg\n"
               "RENAME\t" + IdOf("d.jpg") + ":0:0:0\td.jpg\tX00004.jpg\n"

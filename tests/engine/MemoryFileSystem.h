@@ -46,6 +46,7 @@ public:
 
     const PathRules& Rules() const override { return kWindowsPathRules; }
     void NameKey(std::string_view name, std::string& key) const override;
+    void OrderKey(std::string_view name, std::string& key) const override { NameKey(name, key); }
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
     // A real file opened for appending: the tests read the log back.
     std::unique_ptr<ILogFile> OpenLog(const std::string& path) override;

@@ -478,7 +478,7 @@ TEST_F(ScanTest, ASimulationWritesNoJournal) {
 // will: here by the identity the directory gives, the newest file first.
 class NewestFirst : public IFileOrder {
 public:
-    bool Order(IDirectory& directory, FileList& list, IRunHost&, const RunProgress&) override {
+    OrderResult Order(IDirectory& directory, FileList& list, IRunHost&, const RunProgress&) override {
         std::vector<std::pair<std::uint64_t, ListedFile>> keyed;
         for (const ListedFile& file : list.files) {
             FileIdentity identity;
@@ -488,7 +488,7 @@ public:
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i) list.files[i] = keyed[i].second;
         ++calls;
-        return true;
+        return OrderResult::Ordered;
     }
     int calls = 0;
 };

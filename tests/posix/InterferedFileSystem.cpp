@@ -12,6 +12,10 @@ public:
         if (m_fileSystem.beforeOpenSubdirectory) m_fileSystem.beforeOpenSubdirectory(m_namePrefix + name);
         return m_fileSystem.Wrap(Real().OpenSubdirectory(name), m_namePrefix + name + '/');
     }
+    std::unique_ptr<IByteSource> OpenToRead(const char* name) override {
+        if (m_fileSystem.beforeOpenToRead) m_fileSystem.beforeOpenToRead(m_namePrefix + name);
+        return Real().OpenToRead(name);
+    }
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
         m_fileSystem.BeforeRename(m_namePrefix + from, m_namePrefix + to);
         return Real().Rename(from, to, reason);

@@ -17,6 +17,7 @@ public:
 
     std::function<void(const std::string& from, const std::string& to)> beforeFirstRename;
     std::function<void(const std::string& subdirectory)> beforeOpenSubdirectory;
+    std::function<void(const std::string& file)> beforeOpenToRead;
 
     std::unique_ptr<IDirectory> OpenDirectory(const std::string& path) override;
 

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CraftedFiles.h"
+#include "FewDescriptors.h"
 #include "FixedClock.h"
+#include "Format.h"
 #include "InterferedFileSystem.h"
 #include "Run.h"
 #include "ScriptedHost.h"
@@ -209,6 +213,114 @@ TEST_F(PosixRun, TheRunsOwnLogIsNeverRenamed) {
     EXPECT_EQ(outcome.totals.failedFiles, 1);
 }
 
+// The names in the order the result lines number them.
+std::vector<std::string> NumberedNames(const std::vector<std::string>& resultLines) {
+    std::vector<std::string> names;
+    for (const std::string& line : resultLines) names.push_back(line.substr(15, line.find(" -> ") - 15));
+    return names;
+}
+
+// By name natively: the letters of any script without regard to case, as the
+// C library upper-cases them, and a byte that is no UTF-8 as it stands. The
+// listing folds a to z alone; as listed keeps its order.
+TEST_F(PosixRun, ByNameTheLettersFoldAsTheCLibraryUpperCasesThem) {
+    tree.Directory("top");
+    for (const char* name : {"\xC3\x89lan.jpg", "\xC3\xA9" "clair.jpg", "IMG_10.jpg", "img_9.jpg", "\xFF" "b.jpg"}) {
+        tree.File(std::string("top/") + name);
+    }
+    settings.m_bSimulate = 1;
+    const auto numbered = [&](int order) {
+        settings.m_nOrder = order;
+        host = ScriptedHost();
+        Run(tree.Path("top"));
+        return NumberedNames(ResultLines());
+    };
+    EXPECT_EQ(numbered(kOrderByName), (std::vector<std::string>{"img_9.jpg", "IMG_10.jpg", "\xC3\xA9" "clair.jpg",
+                                                                 "\xC3\x89lan.jpg", "\xFF" "b.jpg"}));
+    EXPECT_EQ(numbered(kOrderListed), (std::vector<std::string>{"IMG_10.jpg", "img_9.jpg", "\xC3\x89lan.jpg",
+                                                                 "\xC3\xA9" "clair.jpg", "\xFF" "b.jpg"}));
+    std::string key;
+    fs.OrderKey("\xC3\xA4rger \xC3\x9F \xEF\xBF\xBD \xC3", key);  // ß has no upper case of one character
+    EXPECT_EQ(key, "\xC3\x84RGER \xC3\x9F \xEF\xBF\xBD \xC3");
+}
+
+// A JPEG taken on 2026-07-12 at this many minutes past noon.
+std::string JpegTakenMinutesPastNoon(int minutes) {
+    TiffParts parts;
+    parts.date = Format("2026:07:12 12:%02d:00", minutes) + '\0';
+    const Bytes bytes = Jpeg({ExifApp1(MakeTiff(parts))});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Photos listed in the reverse of the order they were taken in.
+class PosixDateOrder : public PosixRun {
+protected:
+    static constexpr int kPhotos = 40;
+
+    PosixDateOrder() {
+        tree.Directory("top");
+        for (int i = 0; i < kPhotos; ++i) tree.File(Format("top/p%02d.jpg", i), JpegTakenMinutesPastNoon(kPhotos - i));
+        settings.m_nOrder = kOrderByTaken;
+        settings.m_bSimulate = 1;
+    }
+
+    static std::vector<std::string> AsTaken() {
+        std::vector<std::string> names;
+        for (int i = kPhotos - 1; i >= 0; --i) names.push_back(Format("p%02d.jpg", i));
+        return names;
+    }
+};
+
+// The files opened ahead take every descriptor: one that found none is read
+// at its turn, once the window has narrowed, never dated by its last write.
+TEST_F(PosixDateOrder, WithFewDescriptorsEveryDateIsStillRead) {
+    RunOutcome outcome;
+    {
+        const FewDescriptors few(6);  // the top, and five for the files
+        outcome = Run(tree.Path("top"));
+    }
+    EXPECT_EQ(NumberedNames(ResultLines()), AsTaken());
+    EXPECT_EQ(outcome.totals.failedFiles, 0);
+}
+
+// Where not even the file in hand finds a descriptor, none held ahead, the
+// directory's files are ERROR lines: none is renamed out of its place.
+TEST_F(PosixDateOrder, WithNoDescriptorForAnyFileTheDirectoryIsReportedAndNothingRenamed) {
+    settings.m_bSimulate = 0;
+    std::vector<int> taken;
+    RunOutcome outcome;
+    {
+        const FewDescriptors few(8);
+        fs.beforeOpenToRead = [&](const std::string&) {
+            for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+        };
+        outcome = Run(tree.Path("top"));
+        for (const int fd : taken) close(fd);
+    }
+    EXPECT_EQ(outcome.totals.renamedFiles, 0);
+    EXPECT_EQ(outcome.totals.failedFiles, kPhotos);
+    const std::vector<std::string> lines = ResultLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPhotos));
+    EXPECT_EQ(lines.front(), "\t0001 - ERROR:  p00.jpg -> X00001.jpg");
+    ASSERT_EQ(host.errorReasons.size(), static_cast<std::size_t>(kPhotos));
+    EXPECT_EQ(host.errorReasons.front(), "p00.jpg: Too many open files");
+    EXPECT_EQ(tree.Names("top").front(), "p00.jpg");
+    EXPECT_EQ(tree.Names("top").size(), static_cast<std::size_t>(kPhotos));
+}
+
+// A FIFO named like a photo is never opened: the listing says what it is.
+TEST_F(PosixDateOrder, AFifoNamedLikeAPhotoIsNeverOpened) {
+    ASSERT_EQ(mkfifo(tree.Path("top/p20.5.jpg").c_str(), 0600), 0);
+    std::vector<std::string> opened;
+    fs.beforeOpenToRead = [&](const std::string& path) { opened.push_back(path.substr(path.rfind('/') + 1)); };
+
+    Run(tree.Path("top"));
+
+    EXPECT_EQ(opened.size(), static_cast<std::size_t>(kPhotos));
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "p20.5.jpg"), 0);
+    EXPECT_EQ(ResultLines().size(), static_cast<std::size_t>(kPhotos + 1));
+}
+
 // A file system of its own, small enough to fill: needs the right to mount.
 class FullFileSystem : public PosixRun {
 protected:
@@ -224,6 +336,32 @@ protected:
     }
     bool mounted = false;
 };
+
+// tmpfs keeps a last write of -1e17 s, a year no struct tm holds: by date
+// modified the moment alone counts, and it comes first.
+TEST_F(FullFileSystem, ByDateModifiedALastWriteLocalTimeCannotShowSortsByItsMoment) {
+    for (const auto& [name, seconds] : {std::pair{"a.jpg", 2000000000LL}, std::pair{"b.jpg", -100000000000000000LL},
+                                        std::pair{"c.jpg", 1000LL}}) {
+        tree.File(std::string("small/") + name);
+        const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, tree.Path(std::string("small/") + name).c_str(), times, 0), 0);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(tree.Path("small/b.jpg").c_str(), &st), 0);
+    ASSERT_EQ(st.st_mtim.tv_sec, -100000000000000000LL);
+    settings.m_bSimulate = 1;
+    settings.m_nOrder = kOrderByModified;
+
+    Run(tree.Path("small"));
+
+    EXPECT_EQ(NumberedNames(ResultLines()), (std::vector<std::string>{"b.jpg", "c.jpg", "a.jpg"}));
+    const std::unique_ptr<IDirectory> directory = fs.OpenDirectory(tree.Path("small"));
+    ASSERT_NE(directory, nullptr);
+    WriteTime written;
+    ASSERT_TRUE(directory->LastWrite("b.jpg", written));
+    EXPECT_EQ(written.seconds, -100000000000000000LL);
+    EXPECT_FALSE(written.localKnown);
+}
 
 TEST_F(FullFileSystem, ALogThatCannotBeWrittenInFullIsReportedAndTheRenamingGoesOn) {
     tree.Directory("top");
