@@ -38,7 +38,9 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CRenumberDialog::CRenumberDialog(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+    : CDialog(IDD, pParent),
+      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hAccel(::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
 CRenumberDialog::~CRenumberDialog() = default;
 
@@ -67,9 +69,26 @@ void CRenumberDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 INT_PTR CRenumberDialog::StartWithPath(const char* path) {
-    m_strPath = path;
-    m_strLogFile = Format("%s\\_rename.log", path);
+    PresetPath(path);
     return DoModal();
+}
+
+void CRenumberDialog::PresetPath(const std::string& path) {
+    m_strPath = path;
+    m_strLogFile = Format("%s\\_rename.log", path.c_str());
+}
+
+BOOL CRenumberDialog::PreTranslateMessage(MSG* pMsg) {
+    // An accelerator of an entry of the system menu comes as its system
+    // command, and not at all while the entry is greyed.
+    if (m_hAccel != nullptr && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg)) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CRenumberDialog::EnableUndoEntry(bool bEnable) {
+    if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+        ::EnableMenuItem(systemMenu, IDM_UNDORUN, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED));
+    }
 }
 
 BOOL CRenumberDialog::OnInitDialog() {

@@ -53,6 +53,8 @@ public:
     // and the log file "_rename.log" in it, then runs the dialog modally.
     // Returns the dialog's result.
     virtual INT_PTR StartWithPath(const char* path);
+    // Ctrl+Z: the accelerators, before the dialog's own keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     // The About and undo entries of the system menu; everything else as usual.
@@ -76,6 +78,11 @@ protected:
     DECLARE_MESSAGE_MAP(CRenumberDialog)
 
 private:
+    // The path and the log file "_rename.log" in it, into the members.
+    void PresetPath(const std::string& path);
+    // The system menu's undo entry: greyed during a run, and so its key.
+    void EnableUndoEntry(bool bEnable);
+
     // The engine's view of the dialog: its controls, then its side of a run.
     std::optional<RunSettings> ReadSettings() override;
     void SetStatus(const std::string& text) override;
@@ -118,6 +125,7 @@ private:
     // member as the initial value, and put a choice into the member and its edit.
     void BrowseInto(std::string& member, int nIDC, SelectionCall select);
 
+    HACCEL m_hAccel;
     Win32FileSystem m_fileSystem;
     Win32Clock m_clock;
 
