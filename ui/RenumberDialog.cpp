@@ -4,6 +4,7 @@
 
 #include "AboutDialog.h"
 #include "DialogTexts.h"
+#include "DroppedFolder.h"
 #include "Format.h"
 #include "Journal.h"
 #include "PaintDC.h"
@@ -34,6 +35,7 @@ BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
     ON_BN_CLICKED(IDC_LOGGING, OnSettingChanged)
     ON_EN_CHANGE(IDC_FILTER, OnSettingChanged)
     ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
+    ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -85,6 +87,22 @@ BOOL CRenumberDialog::PreTranslateMessage(MSG* pMsg) {
     return CDialog::PreTranslateMessage(pMsg);
 }
 
+void CRenumberDialog::OnDropFiles(HDROP hDropInfo) {
+    const std::optional<std::string> folder = DroppedFolder(hDropInfo);
+    ::DragFinish(hDropInfo);
+    if (m_liveRun.IsLive()) return;
+    if (!folder) {
+        ShowMessageBox(dialog_texts::kDropOneFolder, texts::kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    PresetPath(*folder);
+    // Each change notifies, and so clears the protocol, as typing would.
+    SetDlgItemText(IDC_PATH, m_strPath);
+    SetDlgItemText(IDC_LOGFILE, m_strLogFile);
+    // As after the start: the name is derived when the path field is left.
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_PATH)), TRUE);
+}
+
 void CRenumberDialog::EnableUndoEntry(bool bEnable) {
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
         ::EnableMenuItem(systemMenu, IDM_UNDORUN, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED));
@@ -112,6 +130,8 @@ BOOL CRenumberDialog::OnInitDialog() {
         }
     }
 
+    // Folders can be dropped onto the window.
+    ::DragAcceptFiles(m_hWnd, TRUE);
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     // The window opens with the protocol hidden.

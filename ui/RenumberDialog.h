@@ -74,6 +74,11 @@ protected:
     void ToggleProtocolPanel();
     void OnBrowsePathFile();
     void OnCloseButton();
+    // A folder dropped onto the window, or files of one folder, preset the
+    // path and the log file as the command line does, with the focus in the
+    // path field; items of different folders are refused with a box. Not
+    // during a run, whose path field is disabled.
+    void OnDropFiles(HDROP hDropInfo);
 
     DECLARE_MESSAGE_MAP(CRenumberDialog)
 
