@@ -134,6 +134,7 @@ BOOL CRenumberDialog::OnInitDialog() {
     ::DragAcceptFiles(m_hWnd, TRUE);
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    FitToWorkAreaWidth();
     // The window opens with the protocol hidden.
     ToggleProtocolPanel();
     return TRUE;
@@ -210,6 +211,54 @@ int CRenumberDialog::ProtocolPanelHeight() const {
     RECT panel = {0, 0, 0, kProtocolPanelUnits};
     ::MapDialogRect(m_hWnd, &panel);
     return panel.bottom;
+}
+
+namespace {
+
+// Where the window gives up width, in dialog units of the template, and how
+// much at most: the fields right of "Initialize on each directory" down to
+// its right edge, then the start number's field down to ten digits.
+struct Narrowing {
+    int column;
+    int most;
+};
+constexpr Narrowing kNarrowings[] = {{230, 44}, {100, 23}};
+
+}  // namespace
+
+void CRenumberDialog::FitToWorkAreaWidth() {
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT area = WorkAreaOf(m_hWnd);
+    int excess = (window.right - window.left) - (area.right - area.left);
+    for (const Narrowing& narrowing : kNarrowings) {
+        if (excess <= 0) break;
+        RECT units = {narrowing.column, 0, narrowing.most, 0};
+        ::MapDialogRect(m_hWnd, &units);
+        const int pixels = std::min<int>(excess, units.right);
+        NarrowAtColumn(units.left, pixels);
+        excess -= pixels;
+        window.right -= pixels;
+    }
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CRenumberDialog::NarrowAtColumn(int column, int pixels) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        if (rect.left >= column) {
+            ::OffsetRect(&rect, -pixels, 0);
+        } else if (rect.right > column) {
+            rect.right -= pixels;
+        } else {
+            continue;
+        }
+        ::SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CRenumberDialog::ToggleProtocolPanel() {

@@ -123,6 +123,13 @@ private:
     void ShowProgressStatus();
     // The panel's height in pixels at the dialog's DPI.
     int ProtocolPanelHeight() const;
+    // Wider than the work area (a small screen at a high DPI), the window
+    // narrows its fields as far as they allow, so that the buttons at its
+    // right stay on the screen; still wider, it shows its left edge.
+    void FitToWorkAreaWidth();
+    // At a column of the client area: what lies right of it moves left by
+    // the pixels given, what spans it narrows by them.
+    void NarrowAtColumn(int column, int pixels);
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, SelectionBuffer& buffer, HWND owner, const char* initial);
