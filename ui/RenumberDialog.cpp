@@ -135,6 +135,7 @@ BOOL CRenumberDialog::OnInitDialog() {
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     FitToWorkAreaWidth();
+    FitToWorkAreaHeight();
     // The window opens with the protocol hidden.
     ToggleProtocolPanel();
     return TRUE;
@@ -210,7 +211,7 @@ void CRenumberDialog::OnPathKillFocus() {
 int CRenumberDialog::ProtocolPanelHeight() const {
     RECT panel = {0, 0, 0, kProtocolPanelUnits};
     ::MapDialogRect(m_hWnd, &panel);
-    return panel.bottom;
+    return panel.bottom - m_nProtocolShortened;
 }
 
 namespace {
@@ -241,6 +242,32 @@ void CRenumberDialog::FitToWorkAreaWidth() {
         window.right -= pixels;
     }
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CRenumberDialog::FitToWorkAreaHeight() {
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT area = WorkAreaOf(m_hWnd);
+    const int excess = (window.bottom - window.top) - (area.bottom - area.top);
+    if (excess <= 0) return;
+    HWND list = GetDlgItem(IDC_PROTOCOL);
+    RECT rect;
+    ::GetWindowRect(list, &rect);
+    RECT shortest = {0, 0, 0, kShortestProtocolUnits};
+    ::MapDialogRect(m_hWnd, &shortest);
+    const int shortened = std::min<int>(excess, std::max<int>(0, rect.bottom - rect.top - shortest.bottom));
+    if (shortened == 0) return;
+    // The list and the group around it, which end at the window's foot.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        RECT childRect;
+        ::GetWindowRect(child, &childRect);
+        if (childRect.top > rect.top || childRect.bottom < rect.bottom) continue;
+        ::SetWindowPos(child, nullptr, 0, 0, childRect.right - childRect.left,
+                       childRect.bottom - childRect.top - shortened, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    m_nProtocolShortened = shortened;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - shortened,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

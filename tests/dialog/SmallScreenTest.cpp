@@ -61,13 +61,27 @@ TEST(SmallScreen, TheWindowKeepsItsLeftEdgeAndItsButtonsOnTheScreen) {
         EXPECT_LE(path.right, browse.left);
         EXPECT_LT(browse.right, options.left);
 
-        // Grown, it keeps its left edge and the list fits the width.
+        // Grown, it keeps its left edge and fits the screen, its list a
+        // little shorter, still below the status line.
         d.Click(IDC_PROTOCOL_TOGGLE);
         const RECT grown = d.WindowRect();
         EXPECT_EQ(grown.left, window.left);
         EXPECT_EQ(grown.right, window.right);
-        RECT list;
+        EXPECT_TRUE(Inside(grown, area)) << Describe(grown);
+        RECT list, status;
         ::GetWindowRect(d.Item(IDC_PROTOCOL), &list);
-        EXPECT_LE(list.right, grown.right);
+        ::GetWindowRect(d.Item(IDC_STATUS), &status);
+        EXPECT_TRUE(Inside(list, grown)) << Describe(list);
+        EXPECT_GT(list.top, status.bottom);
+        RECT shortest = {0, 0, 0, 60};
+        ::MapDialogRect(d.m_hWnd, &shortest);
+        EXPECT_GE(list.bottom - list.top, shortest.bottom);
+        // Collapsed again, the status line is still there, the list is not.
+        d.Click(IDC_PROTOCOL_TOGGLE);
+        RECT client;
+        ::GetClientRect(d.m_hWnd, &client);
+        ::MapWindowPoints(d.m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        EXPECT_GE(client.bottom, status.bottom);
+        EXPECT_LT(client.bottom, list.top);
     });
 }
