@@ -5,6 +5,7 @@
 #include "AboutDialog.h"
 #include "DialogTexts.h"
 #include "DroppedFolder.h"
+#include "FitToWorkArea.h"
 #include "Format.h"
 #include "Journal.h"
 #include "PaintDC.h"
@@ -134,8 +135,8 @@ BOOL CRenumberDialog::OnInitDialog() {
     ::DragAcceptFiles(m_hWnd, TRUE);
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    FitToWorkAreaWidth();
-    FitToWorkAreaHeight();
+    NarrowToWorkArea(m_hWnd);
+    m_nProtocolShortened = ShortenToWorkArea(m_hWnd, IDC_PROTOCOL, kShortestProtocolUnits);
     // The window opens with the protocol hidden.
     ToggleProtocolPanel();
     return TRUE;
@@ -212,80 +213,6 @@ int CRenumberDialog::ProtocolPanelHeight() const {
     RECT panel = {0, 0, 0, kProtocolPanelUnits};
     ::MapDialogRect(m_hWnd, &panel);
     return panel.bottom - m_nProtocolShortened;
-}
-
-namespace {
-
-// Where the window gives up width, in dialog units of the template, and how
-// much at most: the fields right of "Initialize on each directory" down to
-// its right edge, then the start number's field down to ten digits.
-struct Narrowing {
-    int column;
-    int most;
-};
-constexpr Narrowing kNarrowings[] = {{230, 44}, {100, 23}};
-
-}  // namespace
-
-void CRenumberDialog::FitToWorkAreaWidth() {
-    RECT window;
-    ::GetWindowRect(m_hWnd, &window);
-    const RECT area = WorkAreaOf(m_hWnd);
-    int excess = (window.right - window.left) - (area.right - area.left);
-    for (const Narrowing& narrowing : kNarrowings) {
-        if (excess <= 0) break;
-        RECT units = {narrowing.column, 0, narrowing.most, 0};
-        ::MapDialogRect(m_hWnd, &units);
-        const int pixels = std::min<int>(excess, units.right);
-        NarrowAtColumn(units.left, pixels);
-        excess -= pixels;
-        window.right -= pixels;
-    }
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CRenumberDialog::FitToWorkAreaHeight() {
-    RECT window;
-    ::GetWindowRect(m_hWnd, &window);
-    const RECT area = WorkAreaOf(m_hWnd);
-    const int excess = (window.bottom - window.top) - (area.bottom - area.top);
-    if (excess <= 0) return;
-    HWND list = GetDlgItem(IDC_PROTOCOL);
-    RECT rect;
-    ::GetWindowRect(list, &rect);
-    RECT shortest = {0, 0, 0, kShortestProtocolUnits};
-    ::MapDialogRect(m_hWnd, &shortest);
-    const int shortened = std::min<int>(excess, std::max<int>(0, rect.bottom - rect.top - shortest.bottom));
-    if (shortened == 0) return;
-    // The list and the group around it, which end at the window's foot.
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        RECT childRect;
-        ::GetWindowRect(child, &childRect);
-        if (childRect.top > rect.top || childRect.bottom < rect.bottom) continue;
-        ::SetWindowPos(child, nullptr, 0, 0, childRect.right - childRect.left,
-                       childRect.bottom - childRect.top - shortened, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    m_nProtocolShortened = shortened;
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - shortened,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CRenumberDialog::NarrowAtColumn(int column, int pixels) {
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        RECT rect;
-        ::GetWindowRect(child, &rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        if (rect.left >= column) {
-            ::OffsetRect(&rect, -pixels, 0);
-        } else if (rect.right > column) {
-            rect.right -= pixels;
-        } else {
-            continue;
-        }
-        ::SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }
 
 void CRenumberDialog::ToggleProtocolPanel() {

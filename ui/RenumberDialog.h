@@ -125,17 +125,8 @@ private:
     // gave up to fit the screen.
     int ProtocolPanelHeight() const;
     int m_nProtocolShortened = 0;  // pixels
-    // Wider than the work area (a small screen at a high DPI), the window
-    // narrows its fields as far as they allow, so that the buttons at its
-    // right stay on the screen; still wider, it shows its left edge.
-    void FitToWorkAreaWidth();
-    // At a column of the client area: what lies right of it moves left by
-    // the pixels given, what spans it narrows by them.
-    void NarrowAtColumn(int column, int pixels);
     // Taller than the work area when grown, the window shortens the
-    // protocol list and its group, down to kShortestProtocolUnits, so that
-    // the grown window fits the screen.
-    void FitToWorkAreaHeight();
+    // protocol list down to this (FitToWorkArea.h).
     static constexpr int kShortestProtocolUnits = 60;
 
     // One selection call: fills the buffer, non-zero when something was chosen.
