@@ -236,14 +236,14 @@ bool HasRenames(const JournalContents& journal) {
     return journal.ended ? journal.renamedFiles > 0 : !journal.records.empty();
 }
 
-// The journal to undo, read and held locked in file, or false after saying
-// why there is none.
 // A reason for having nothing to undo, in a protocol of its own.
 void WarnAlone(IRunHost& host, const std::string& text) {
     host.ClearProtocol();
     Warn(host, text);
 }
 
+// The journal to undo, read and held locked in file, or false after saying
+// why there is none.
 bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRules& rules,
                  const IEarlierJournals& earlier, IRunHost& host, UndoOutcome& outcome, JournalContents& contents,
                  std::unique_ptr<IJournalFile>& file) {
