@@ -24,6 +24,10 @@ inline constexpr OrderChoice kOrderChoices[] = {
 // The system menu's entry above the About entry, in its style.
 inline constexpr char kUndoEntry[] = "&Letzten Lauf rückgängig machen...";
 
+// Items dropped onto the window that lie in different folders.
+inline constexpr char kDropOneFolder[] =
+    "Bitte ziehen Sie einen Ordner oder Dateien aus einem Ordner auf das Fenster.";
+
 // The status line during a run: the run's "Scanning...", the files handled
 // so far and the directory being scanned, which follows.
 inline constexpr char kProgressStatus[] = "%s %lld files handled, in ";

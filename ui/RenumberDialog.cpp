@@ -4,6 +4,8 @@
 
 #include "AboutDialog.h"
 #include "DialogTexts.h"
+#include "DroppedFolder.h"
+#include "FitToWorkArea.h"
 #include "Format.h"
 #include "Journal.h"
 #include "PaintDC.h"
@@ -34,11 +36,14 @@ BEGIN_MESSAGE_MAP(CRenumberDialog, CDialog)
     ON_BN_CLICKED(IDC_LOGGING, OnSettingChanged)
     ON_EN_CHANGE(IDC_FILTER, OnSettingChanged)
     ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
+    ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 // clang-format on
 
 CRenumberDialog::CRenumberDialog(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+    : CDialog(IDD, pParent),
+      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hAccel(::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
 CRenumberDialog::~CRenumberDialog() = default;
 
@@ -67,9 +72,42 @@ void CRenumberDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 INT_PTR CRenumberDialog::StartWithPath(const char* path) {
-    m_strPath = path;
-    m_strLogFile = Format("%s\\_rename.log", path);
+    PresetPath(path);
     return DoModal();
+}
+
+void CRenumberDialog::PresetPath(const std::string& path) {
+    m_strPath = path;
+    m_strLogFile = Format("%s\\_rename.log", path.c_str());
+}
+
+BOOL CRenumberDialog::PreTranslateMessage(MSG* pMsg) {
+    // An accelerator of an entry of the system menu comes as its system
+    // command, and not at all while the entry is greyed.
+    if (m_hAccel != nullptr && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg)) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CRenumberDialog::OnDropFiles(HDROP hDropInfo) {
+    const std::optional<std::string> folder = DroppedFolder(hDropInfo);
+    ::DragFinish(hDropInfo);
+    if (m_liveRun.IsLive()) return;
+    if (!folder) {
+        ShowMessageBox(dialog_texts::kDropOneFolder, texts::kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    PresetPath(*folder);
+    // Each change notifies, and so clears the protocol, as typing would.
+    SetDlgItemText(IDC_PATH, m_strPath);
+    SetDlgItemText(IDC_LOGFILE, m_strLogFile);
+    // As after the start: the name is derived when the path field is left.
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_PATH)), TRUE);
+}
+
+void CRenumberDialog::EnableUndoEntry(bool bEnable) {
+    if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+        ::EnableMenuItem(systemMenu, IDM_UNDORUN, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED));
+    }
 }
 
 BOOL CRenumberDialog::OnInitDialog() {
@@ -93,8 +131,12 @@ BOOL CRenumberDialog::OnInitDialog() {
         }
     }
 
+    // Folders can be dropped onto the window.
+    ::DragAcceptFiles(m_hWnd, TRUE);
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    NarrowToWorkArea(m_hWnd);
+    m_nProtocolShortened = ShortenToWorkArea(m_hWnd, IDC_PROTOCOL, kShortestProtocolUnits);
     // The window opens with the protocol hidden.
     ToggleProtocolPanel();
     return TRUE;
@@ -170,7 +212,7 @@ void CRenumberDialog::OnPathKillFocus() {
 int CRenumberDialog::ProtocolPanelHeight() const {
     RECT panel = {0, 0, 0, kProtocolPanelUnits};
     ::MapDialogRect(m_hWnd, &panel);
-    return panel.bottom;
+    return panel.bottom - m_nProtocolShortened;
 }
 
 void CRenumberDialog::ToggleProtocolPanel() {

@@ -53,6 +53,8 @@ public:
     // and the log file "_rename.log" in it, then runs the dialog modally.
     // Returns the dialog's result.
     virtual INT_PTR StartWithPath(const char* path);
+    // Ctrl+Z: the accelerators, before the dialog's own keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     // The About and undo entries of the system menu; everything else as usual.
@@ -72,10 +74,20 @@ protected:
     void ToggleProtocolPanel();
     void OnBrowsePathFile();
     void OnCloseButton();
+    // A folder dropped onto the window, or files of one folder, preset the
+    // path and the log file as the command line does, with the focus in the
+    // path field; items of different folders are refused with a box. Not
+    // during a run, whose path field is disabled.
+    void OnDropFiles(HDROP hDropInfo);
 
     DECLARE_MESSAGE_MAP(CRenumberDialog)
 
 private:
+    // The path and the log file "_rename.log" in it, into the members.
+    void PresetPath(const std::string& path);
+    // The system menu's undo entry: greyed during a run, and so its key.
+    void EnableUndoEntry(bool bEnable);
+
     // The engine's view of the dialog: its controls, then its side of a run.
     std::optional<RunSettings> ReadSettings() override;
     void SetStatus(const std::string& text) override;
@@ -109,8 +121,13 @@ private:
     // Brings the protocol and, during a Scan, the status line up to date.
     void ShowRunState();
     void ShowProgressStatus();
-    // The panel's height in pixels at the dialog's DPI.
+    // The panel's height in pixels at the dialog's DPI, less what the list
+    // gave up to fit the screen.
     int ProtocolPanelHeight() const;
+    int m_nProtocolShortened = 0;  // pixels
+    // Taller than the work area when grown, the window shortens the
+    // protocol list down to this (FitToWorkArea.h).
+    static constexpr int kShortestProtocolUnits = 60;
 
     // One selection call: fills the buffer, non-zero when something was chosen.
     using SelectionCall = BOOL (*)(CXelWndTool& tool, SelectionBuffer& buffer, HWND owner, const char* initial);
@@ -118,6 +135,7 @@ private:
     // member as the initial value, and put a choice into the member and its edit.
     void BrowseInto(std::string& member, int nIDC, SelectionCall select);
 
+    HACCEL m_hAccel;
     Win32FileSystem m_fileSystem;
     Win32Clock m_clock;
 

@@ -31,6 +31,7 @@ constexpr ULONGLONG kShowInterval = 200;
 template <class Run>
 void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
     m_liveRun.RunStarted();
+    EnableUndoEntry(false);
     m_bRunShowsStatus = bShowsStatus;
     m_nNextPump = 0;
     m_nNextShow = 0;
@@ -50,6 +51,7 @@ void CRenumberDialog::RunLive(Run run, bool bShowsStatus) {
 bool CRenumberDialog::LeaveRun() {
     m_protocolBatch.ShowIn(m_listProtocol);
     m_busyControls.Leave();
+    EnableUndoEntry(true);
     return m_liveRun.RunEnded();
 }
 

@@ -1,8 +1,10 @@
 #include "Dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "WinApp.h"
 
@@ -24,6 +26,11 @@ public:
 private:
     Function m_function;
 };
+
+// The dialogs running modally on this thread, innermost last, and the
+// message filter hook that serves them.
+thread_local std::vector<CDialog*> t_modalDialogs;
+thread_local HHOOK t_messageFilter = nullptr;
 
 // Messages whose result a dialog procedure returns itself instead of
 // through DWLP_MSGRESULT.
@@ -81,6 +88,18 @@ INT_PTR CDialog::DoModal() {
     m_bEnding = false;
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     HWND parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
+    if (t_modalDialogs.empty()) {
+        t_messageFilter = ::SetWindowsHookExW(WH_MSGFILTER, &CDialog::ModalMessageFilter, nullptr,
+                                              ::GetCurrentThreadId());
+    }
+    t_modalDialogs.push_back(this);
+    const ScopeExit modalEnds([this] {
+        t_modalDialogs.erase(std::find(t_modalDialogs.begin(), t_modalDialogs.end(), this));
+        if (t_modalDialogs.empty() && t_messageFilter != nullptr) {
+            ::UnhookWindowsHookEx(t_messageFilter);
+            t_messageFilter = nullptr;
+        }
+    });
     // A Unicode dialog: its controls are Unicode windows, and its messages
     // carry UTF-16 text.
     return ::DialogBoxIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(dialogTemplate), parent,
@@ -108,10 +127,32 @@ void CDialog::PumpWaitingMessages() {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        if (PreTranslateForModalDialogs(&msg)) continue;
         if (m_hWnd != nullptr && ::IsDialogMessageW(m_hWnd, &msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
+}
+
+LRESULT CALLBACK CDialog::ModalMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_DIALOGBOX && PreTranslateForModalDialogs(reinterpret_cast<MSG*>(lParam))) return TRUE;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BOOL CDialog::PreTranslateForModalDialogs(MSG* pMsg) {
+    // A message box or selection dialog above the dialog gets its own keys.
+    for (auto it = t_modalDialogs.rbegin(); it != t_modalDialogs.rend(); ++it) {
+        HWND dialog = (*it)->m_hWnd;
+        if (dialog == nullptr || (pMsg->hwnd != dialog && !::IsChild(dialog, pMsg->hwnd))) continue;
+        // No exception leaves into the system's loop; the handlers that a
+        // translation sends to report their own.
+        try {
+            return (*it)->PreTranslateMessage(pMsg);
+        } catch (...) {
+            return FALSE;
+        }
+    }
+    return FALSE;
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}

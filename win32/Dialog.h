@@ -27,8 +27,8 @@ public:
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     // Handles the messages waiting for the thread as the modal loop would,
-    // the dialog's keys included, and returns when none is left. Lets work
-    // done inside a handler keep the window answering.
+    // the dialog's keys and PreTranslateMessage included, and returns when
+    // none is left. Lets work done inside a handler keep the window answering.
     void PumpWaitingMessages();
 
 protected:
@@ -57,6 +57,11 @@ private:
     // handling of that message, which counts as handled, and is shown to the
     // user; the dialog goes on.
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The system's modal loop has no PreTranslateMessage: a message filter
+    // hook of the thread, held while any dialog runs modally, hands each of
+    // the loop's messages to the innermost modal dialog it is for.
+    static LRESULT CALLBACK ModalMessageFilter(int code, WPARAM wParam, LPARAM lParam);
+    static BOOL PreTranslateForModalDialogs(MSG* pMsg);
     static INT_PTR Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // what: the exception's what(), or null when it has none.

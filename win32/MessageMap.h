@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 // A table of the messages a window handles, searched in order. Entries are
 // written with the ON_... macros between BEGIN_MESSAGE_MAP and
 // END_MESSAGE_MAP; the class declares DECLARE_MESSAGE_MAP.
@@ -37,6 +39,12 @@ LRESULT CallSysCommand(T& target, WPARAM wParam, LPARAM lParam) {
 template <class T, HCURSOR (T::*Handler)()>
 LRESULT CallQueryDragIcon(T& target, WPARAM, LPARAM) {
     return reinterpret_cast<LRESULT>((target.*Handler)());
+}
+
+template <class T, void (T::*Handler)(HDROP)>
+LRESULT CallDropFiles(T& target, WPARAM wParam, LPARAM) {
+    (target.*Handler)(reinterpret_cast<HDROP>(wParam));
+    return 0;
 }
 
 // True when the map holds the message; result is then the handler's result.
@@ -83,3 +91,5 @@ protected:                                                                  \
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, &message_map::Call<ThisClass, &ThisClass::OnPaint>},
 #define ON_WM_QUERYDRAGICON() \
     {WM_QUERYDRAGICON, 0, 0, &message_map::CallQueryDragIcon<ThisClass, &ThisClass::OnQueryDragIcon>},
+// The handler owns the drop and ends it with DragFinish.
+#define ON_WM_DROPFILES() {WM_DROPFILES, 0, 0, &message_map::CallDropFiles<ThisClass, &ThisClass::OnDropFiles>},

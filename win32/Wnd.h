@@ -34,6 +34,11 @@ public:
     // Returns the button pressed (IDOK, IDYES, IDNO, ...).
     virtual int ShowMessageBox(const char* text, const char* caption, UINT type);
 
+    // A message for the window or one of its controls, before the message
+    // loop translates and dispatches it; TRUE when it was handled here (an
+    // accelerator, say) and goes no further.
+    virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+
     HWND m_hWnd = nullptr;
 };
 

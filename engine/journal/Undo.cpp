@@ -236,6 +236,12 @@ bool HasRenames(const JournalContents& journal) {
     return journal.ended ? journal.renamedFiles > 0 : !journal.records.empty();
 }
 
+// A reason for having nothing to undo, in a protocol of its own.
+void WarnAlone(IRunHost& host, const std::string& text) {
+    host.ClearProtocol();
+    Warn(host, text);
+}
+
 // The journal to undo, read and held locked in file, or false after saying
 // why there is none.
 bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRules& rules,
@@ -244,21 +250,21 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
     if (!request.journal.empty()) {
         switch (ReadJournalToUndo(store, request.journal, rules, earlier, contents, file)) {
         case JournalReadResult::Unreadable:
-            Warn(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
+            WarnAlone(host, Format(texts::kJournalUnreadable, request.journal.c_str()));
             outcome.end = UndoEnd::Unreadable;
             return false;
         case JournalReadResult::NotAJournal:
-            Warn(host, Format(texts::kNotAJournal, request.journal.c_str()));
+            WarnAlone(host, Format(texts::kNotAJournal, request.journal.c_str()));
             outcome.end = UndoEnd::Unreadable;
             return false;
         case JournalReadResult::InUse:
-            Warn(host, Format(texts::kJournalInUse, request.journal.c_str()));
+            WarnAlone(host, Format(texts::kJournalInUse, request.journal.c_str()));
             outcome.end = UndoEnd::InUse;
             return false;
         case JournalReadResult::Read: break;
         }
         if (contents.undone || !HasRenames(contents)) {
-            Warn(host, NothingInRun(contents.undone, contents.started));
+            WarnAlone(host, NothingInRun(contents.undone, contents.started));
             outcome.end = UndoEnd::NothingToUndo;
             return false;
         }
@@ -270,7 +276,7 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
         // A run that still goes, or another undo, holds its journal: an undo
         // never passes it for a run before it.
         if (read == JournalReadResult::InUse) {
-            Warn(host, Format(texts::kJournalInUse, path.c_str()));
+            WarnAlone(host, Format(texts::kJournalInUse, path.c_str()));
             outcome.end = UndoEnd::InUse;
             return false;
         }
@@ -281,7 +287,7 @@ bool FindJournal(const UndoRequest& request, IJournalStore& store, const PathRul
         return true;
     }
     file.reset();
-    Warn(host, texts::kNothingToUndo);
+    WarnAlone(host, texts::kNothingToUndo);
     outcome.end = UndoEnd::NothingToUndo;
     return false;
 }
@@ -301,7 +307,6 @@ bool Confirmed(IRunHost& host, const JournalContents& journal) {
 UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSystem& fileSystem,
                     const IEarlierJournals& earlier, IRunHost& host, IClock& clock) {
     host.SetStatus(texts::kStatusUndoing);
-    host.ClearProtocol();
 
     UndoOutcome outcome;
     JournalContents journal;
@@ -316,6 +321,9 @@ UndoOutcome UndoRun(const UndoRequest& request, IJournalStore& store, IFileSyste
         host.SetStatus(texts::kStatusCanceled);
         return outcome;
     }
+    // The protocol of the run stays until the question is answered Yes: a
+    // No leaves it as it was.
+    host.ClearProtocol();
 
     // Every record is reached from the top the run started from: a top
     // that is gone or another directory now is no place to rename in.

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr UINT kRunScript = WM_APP + 0x4B;
+constexpr UINT_PTR kModalLoopTimer = 0x4B4C;
 
 }  // namespace
 
@@ -41,7 +42,20 @@ BOOL DialogHarness::OnInitDialog() {
 bool DialogHarness::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == kRunScript) {
         m_script(*this);
-        if (IsOpen()) EndDialog(static_cast<int>(kLeftOpen));
+        if (m_modalLoopDone) {
+            ::SetTimer(m_hWnd, kModalLoopTimer, 20, nullptr);
+        } else if (IsOpen()) {
+            EndDialog(static_cast<int>(kLeftOpen));
+        }
+        result = 0;
+        return true;
+    }
+    if (message == WM_TIMER && wParam == kModalLoopTimer) {
+        if (m_modalLoopDone() || ::GetTickCount64() > m_nModalLoopDeadline) {
+            ::KillTimer(m_hWnd, kModalLoopTimer);
+            m_modalLoopDone = nullptr;
+            if (IsOpen()) EndDialog(static_cast<int>(kLeftOpen));
+        }
         result = 0;
         return true;
     }
@@ -114,6 +128,11 @@ RECT DialogHarness::WindowRect() const {
     RECT rect = {};
     ::GetWindowRect(m_hWnd, &rect);
     return rect;
+}
+
+void DialogHarness::LeaveToModalLoop(std::function<bool()> done, DWORD timeoutMs) {
+    m_modalLoopDone = std::move(done);
+    m_nModalLoopDeadline = ::GetTickCount64() + timeoutMs;
 }
 
 std::vector<std::string> DialogHarness::ProtocolLines() const {

@@ -50,6 +50,11 @@ public:
     bool IsOpen() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
     RECT WindowRect() const;
     std::vector<std::string> ProtocolLines() const;
+    // Ends the script but leaves the dialog to the system's own modal loop,
+    // which handles the input meanwhile; done is asked every 20 ms and may
+    // act, and when it holds, or after the timeout, the dialog ends as a
+    // script that left it open ends it.
+    void LeaveToModalLoop(std::function<bool()> done, DWORD timeoutMs = 10000);
 
     std::vector<Box> boxes;
     // Answers to the boxes in order; when none is left a question gets IDNO.
@@ -64,4 +69,6 @@ protected:
 
 private:
     std::function<void(DialogHarness&)> m_script;
+    std::function<bool()> m_modalLoopDone;
+    ULONGLONG m_nModalLoopDeadline = 0;
 };

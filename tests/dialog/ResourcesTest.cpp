@@ -234,6 +234,7 @@ TEST(Resources, EveryResourceStandsInGermanOnceAndNothingElseIsThere) {
         {id(RT_STRING), IDS_ABOUTBOX / 16 + 1, kGerman},  // the block of string 101
         {id(RT_GROUP_ICON), IDR_MAINFRAME, kGerman},
         {id(RT_ICON), 1, kGerman},
+        {id(RT_ACCELERATOR), IDR_MAINFRAME, kGerman},
         {id(RT_VERSION), VS_VERSION_INFO, kGerman},
         {id(RT_MANIFEST), id(CREATEPROCESS_MANIFEST_RESOURCE_ID), kGerman},
     };

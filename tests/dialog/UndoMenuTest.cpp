@@ -40,6 +40,7 @@ TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnly
         ++n;
     }
 
+    std::vector<std::string> runLines;
     DialogHarness dialog;
     dialog.Run([&](DialogHarness& d) {
         HMENU menu = ::GetSystemMenu(d.m_hWnd, FALSE);
@@ -58,12 +59,14 @@ TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnly
         d.SetText(IDC_PATH, folder.Path());
         d.Click(IDOK);
         ASSERT_TRUE(folder.Exists("Urlaub00001.jpg") && folder.Exists("Urlaub00002.jpg"));
+        runLines = d.ProtocolLines();
 
-        // No leaves everything as it is; Yes undoes.
+        // No leaves everything as it is, the run's protocol too; Yes undoes.
         d.answers = {IDNO};
         ChooseUndo(d);
         EXPECT_TRUE(folder.Exists("Urlaub00001.jpg"));
         EXPECT_EQ(d.Text(IDC_STATUS), "SCAN CANCELED!");
+        EXPECT_EQ(d.ProtocolLines(), runLines);
 
         d.answers = {IDYES};
         ChooseUndo(d);
@@ -95,6 +98,8 @@ TEST(UndoMenu, TheEntryAboveTheAboutSeparatorUndoesTheLastScanAfterAskingAndOnly
         // The run's time: "dd.mm.yyyy, hh:mm:ss".
         EXPECT_EQ(question.size(), start.size() + 20 + end.size());
         EXPECT_EQ(dialog.boxes[i].caption, kBoxTitle);
+        // Asked with the run's protocol still shown.
+        EXPECT_EQ(dialog.boxes[i].protocolLines, static_cast<int>(runLines.size()));
         EXPECT_EQ(dialog.boxes[i].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
     }
     EXPECT_EQ(dialog.boxes[2].text, kNothingToUndo);
@@ -144,4 +149,119 @@ TEST(UndoMenu, TheStatusLineCountsTheRecordsWhileTheUndoGoes) {
     EXPECT_GT(counted, 0) << "no sample showed the count";
     EXPECT_EQ(status, "SCAN COMPLETED!");
     EXPECT_TRUE(folder.Exists("img00000.jpg"));
+}
+
+namespace {
+
+// Ctrl+Z as the keyboard gives it, to the dialog made the foreground window.
+void PressCtrlZ(HWND dialog) {
+    ::SetForegroundWindow(dialog);
+    INPUT keys[4] = {};
+    for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = keys[2].ki.wVk = 'Z';
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    EXPECT_EQ(::SendInput(4, keys, sizeof keys[0]), 4u);
+}
+
+bool UndoEntryGreyed(HWND dialog) {
+    return (::GetMenuState(::GetSystemMenu(dialog, FALSE), IDM_UNDORUN, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+}  // namespace
+
+// Ctrl+Z goes through the dialog's own modal loop, from an edit field too,
+// whose own undo of typing stays on its context menu and Alt+Backspace.
+TEST(UndoMenu, CtrlZAsksToUndoTheLastRunAsTheMenuEntryDoes) {
+    TempFolder state("state");
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());
+    TempFolder folder("Urlaub");
+    folder.AddFile("a.jpg", "a");
+    folder.AddFile("b.jpg", "b");
+    const std::vector<std::string> original = folder.Listing();
+
+    std::vector<std::string> runLines, afterNo, afterYes;
+    std::string nameTyped, nameAfter;
+    DialogHarness dialog;
+    dialog.answers = {IDNO, IDYES};
+    dialog.Run([&](DialogHarness& d) {
+        d.SetText(IDC_START, "1");
+        d.Focus(IDC_PATH);
+        d.SetText(IDC_PATH, folder.Path());
+        // Typed into the name, which could undo that typing, and scanned
+        // with Enter there, where the focus comes back after the run.
+        d.Focus(IDC_NAME);
+        d.Type("x");
+        nameTyped = d.Text(IDC_NAME);
+        d.PressKey(VK_RETURN);
+        ASSERT_EQ(folder.Listing().size(), 2u);
+        ASSERT_TRUE(folder.Exists(nameTyped + "00001.jpg"));
+        runLines = d.ProtocolLines();
+        ASSERT_EQ(d.FocusId(), IDC_NAME);
+        EXPECT_NE(::SendMessageW(d.Item(IDC_NAME), EM_CANUNDO, 0, 0), 0);
+        PressCtrlZ(d.m_hWnd);
+        d.LeaveToModalLoop([&] {
+            if (d.boxes.size() == 1 && afterNo.empty() && d.answers.size() == 1) {
+                afterNo = d.ProtocolLines();
+                PressCtrlZ(d.m_hWnd);
+            }
+            if (d.boxes.size() == 2 && d.Text(IDC_STATUS) == "SCAN COMPLETED!") {
+                afterYes = d.ProtocolLines();
+                nameAfter = d.Text(IDC_NAME);
+                return true;
+            }
+            return false;
+        });
+    });
+
+    ASSERT_EQ(dialog.boxes.size(), 2u);
+    for (const DialogHarness::Box& box : dialog.boxes) {
+        EXPECT_EQ(box.text.rfind("Den Lauf vom ", 0), 0u) << box.text;
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(box.protocolLines, static_cast<int>(runLines.size()));
+    }
+    EXPECT_EQ(afterNo, runLines);
+    EXPECT_EQ(folder.Listing(), original);
+    ASSERT_FALSE(afterYes.empty());
+    EXPECT_EQ(afterYes.back(), "LEFT FILES: 0");
+    EXPECT_EQ(nameAfter, nameTyped) << "the key went to the run's undo, not to the field's";
+}
+
+// The undo entry is greyed from the run's start to its end, so that Ctrl+Z
+// does nothing meanwhile either, and enabled again after.
+TEST(UndoMenu, TheEntryIsGreyedDuringARunAndItsKeyDoesNothingThen) {
+    TempFolder state("state");
+    EnvironmentScope scope("LOCALAPPDATA", state.Path());
+    TempFolder folder("Urlaub");
+    for (int i = 0; i < 800; ++i) folder.AddFile(Format("img%05d.jpg", i), "x");
+
+    std::vector<bool> greyedDuring;
+    bool greyedBefore = true, greyedAfter = true;
+    std::string status;
+    DialogHarness dialog;
+    dialog.Run([&](DialogHarness& d) {
+        d.SetText(IDC_START, "1");
+        d.Focus(IDC_PATH);
+        d.SetText(IDC_PATH, folder.Path());
+        greyedBefore = UndoEntryGreyed(d.m_hWnd);
+        WindowProbe probe(d.m_hWnd);
+        probe.When([](const WindowProbe::Sample& s) { return s.lines > 100; },
+                   [&](HWND window) {
+                       greyedDuring.push_back(UndoEntryGreyed(window));
+                       PressCtrlZ(window);
+                   });
+        probe.When([](const WindowProbe::Sample& s) { return s.lines > 400; },
+                   [&](HWND window) { greyedDuring.push_back(UndoEntryGreyed(window)); });
+        probe.Start();
+        d.Click(IDOK);
+        probe.Stop();
+        status = d.Text(IDC_STATUS);
+        greyedAfter = UndoEntryGreyed(d.m_hWnd);
+    });
+    EXPECT_FALSE(greyedBefore);
+    EXPECT_EQ(greyedDuring, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(greyedAfter);
+    EXPECT_EQ(status, "SCAN COMPLETED!");
+    EXPECT_TRUE(dialog.boxes.empty()) << dialog.boxes[0].text;
+    EXPECT_TRUE(folder.Exists("Urlaub00800.jpg")) << "renamed, and not undone";
 }

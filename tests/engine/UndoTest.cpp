@@ -210,8 +210,15 @@ TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
     AddFiles("C:\\F", {"a.jpg", "b.jpg"});
     JournaledRun();
     const auto renamed = Tree();
-    UndoOutcome outcome = Undo({"", false, true});
+    // The run's protocol stands in the host the undo is asked from.
+    const std::vector<std::string> runLines = host.Texts();
+    ASSERT_FALSE(runLines.empty());
+    const std::size_t runEvents = host.events.size();
+    UndoOutcome outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
     ASSERT_EQ(host.boxes.size(), 1u);
+    // A No leaves the protocol as it was: nothing cleared, nothing added.
+    EXPECT_EQ(host.Texts(), runLines);
+    EXPECT_EQ(std::count(host.events.begin() + runEvents, host.events.end(), "clear"), 0);
     EXPECT_EQ(host.boxes[0].kind, BoxKind::Question);
     EXPECT_EQ(host.boxes[0].title, "Kadro für Windows");
     EXPECT_EQ(host.boxes[0].text,
@@ -228,6 +235,9 @@ TEST_F(UndoTest, AsksNamingTheRunAndNoChangesNothing) {
     host.answers = {BoxAnswer::Yes};
     outcome = UndoRun({"", false, true}, store, fs, asToday, host, clock);
     EXPECT_EQ(outcome.counts.undone, 2);
+    // The protocol is cleared once the question is answered Yes.
+    const auto box = std::find(host.events.begin(), host.events.end(), "box:" + host.boxes[0].text);
+    EXPECT_EQ(std::find(host.events.begin(), host.events.end(), "clear"), box + 1);
 }
 
 TEST_F(UndoTest, AKilledRunIsUndoneAsFarAsItsJournalGoes) {
