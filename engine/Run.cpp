@@ -132,7 +132,9 @@ void ReportedRun::BeginJournal(IDirectory* top, const LocalTime& started) {
     if (m_journal == nullptr) return;
     const std::string topPath =
         top != nullptr ? std::string(DirectoryPathOf(top->TopPathWithSeparator())) : m_settings.m_strPath;
-    if (!m_journal->Begin(m_settings, started, topPath, top != nullptr ? top->Identity() : FileIdentity())) {
+    // The bound is taken before the listing, so that every file it gives was born before it.
+    const FileIdentity topIdentity = top != nullptr ? top->Identity() : FileIdentity();
+    if (!m_journal->Begin(m_settings, started, topPath, topIdentity, top != nullptr ? top->BirthBound() : 0)) {
         Warn(m_host, m_journal->FailureMessage());
         m_journal = nullptr;
         m_outcome.journalIncomplete = true;

@@ -90,6 +90,9 @@ void ReadLine(std::string_view line, int version, JournalContents& contents) {
         jf::Unescape(fields.at[1], contents.topDirectory);
     } else if (tag == jf::kTop && fields.count >= 2) {
         if (!jf::ParseIdentity(fields.at[1], contents.topIdentity)) contents.topIdentity = FileIdentity();
+    } else if (tag == jf::kBornBefore && fields.count >= 2 && version >= 4) {
+        // One that does not parse bounds nothing: no file passes it.
+        if (!ReadDecimal(fields.at[1], contents.bornBefore)) contents.bornBefore = 0;
     } else if (tag == jf::kEnd) {
         contents.ended = true;
         CountField(fields, "renamed", contents.renamedFiles);
@@ -106,7 +109,7 @@ bool ReadMagic(std::string_view line, int& version) {
         return false;
     }
     const char digit = line.back();
-    if (digit < '1' || digit > '3') return false;
+    if (digit < '1' || digit > '4') return false;
     version = digit - '0';
     return true;
 }

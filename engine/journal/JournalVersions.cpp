@@ -77,7 +77,11 @@ void PlaceFullPathRecords(JournalContents& journal, const PathRules& rules) {
 }  // namespace
 
 void IntoTodaysShape(int version, const PathRules& rules, const IEarlierJournals& earlier, JournalContents& journal) {
-    if (version >= 3) return;
+    if (version >= 4) return;
+    if (version == 3) {
+        journal.identities = RecordIdentities::Version3;
+        return;
+    }
     ToEngineText(earlier, journal);
     journal.identities = version == 2 ? RecordIdentities::Earlier : RecordIdentities::EarlierByLeadingParts;
     if (version == 1) PlaceFullPathRecords(journal, rules);

@@ -274,7 +274,7 @@ TEST(CliUndoProgram, JournalsIntoTheStateDirectoryOfTheEnvironmentAndUndoesFromI
     EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"Urlaub00000.jpg"});
     const std::vector<std::string> journals = tree.Names("state/kadrix/journal");
     ASSERT_EQ(journals.size(), 1u);
-    EXPECT_EQ(tree.Read("state/kadrix/journal/" + journals[0]).rfind("KADRIX-JOURNAL\t3\nSTART\t", 0), 0u);
+    EXPECT_EQ(tree.Read("state/kadrix/journal/" + journals[0]).rfind("KADRIX-JOURNAL\t4\nSTART\t", 0), 0u);
 
     EXPECT_EQ(program("--undo"), 0);
     EXPECT_EQ(tree.Names("Urlaub"), std::vector<std::string>{"a.jpg"});

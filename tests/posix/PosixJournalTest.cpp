@@ -102,19 +102,19 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
     const FileIdentity& recorded = journal.records[0].identity;
     EXPECT_EQ(recorded.first, static_cast<std::uint64_t>(st.st_dev));
     EXPECT_EQ(recorded.second, static_cast<std::uint64_t>(st.st_ino));
-    // And what a file made later under the same inode cannot share: its
-    // birth, or where the file system keeps none, its size and last write.
+    // And what a file made later under the same inode cannot share: a
+    // birth before the journal's bound, or where the file system keeps
+    // none, the inode's generation (in its file handle).
     struct statx sx;
-    ASSERT_EQ(statx(AT_FDCWD, tree.Path("Fotos/X00001.jpg").c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_SIZE, &sx), 0);
-    const auto nanoseconds = [](const statx_timestamp& t) {
-        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec;
-    };
+    ASSERT_EQ(statx(AT_FDCWD, tree.Path("Fotos/X00001.jpg").c_str(), 0, STATX_BTIME, &sx), 0);
     if ((sx.stx_mask & STATX_BTIME) != 0) {
-        EXPECT_EQ(recorded.third, nanoseconds(sx.stx_btime));
+        EXPECT_EQ(recorded.third, 0u);
         EXPECT_EQ(recorded.fourth, 0u);
+        EXPECT_LT(static_cast<std::uint64_t>(sx.stx_btime.tv_sec) * 1000000000u + sx.stx_btime.tv_nsec,
+                  journal.bornBefore);
     } else {
-        EXPECT_EQ(recorded.third, nanoseconds(sx.stx_mtime));
-        EXPECT_EQ(recorded.fourth, sx.stx_size);
+        EXPECT_NE(recorded.third, 0u);
+        EXPECT_EQ(recorded.fourth, 1u);
     }
     EXPECT_EQ(DirectoryPath(journal, journal.records[0].directory, '/'), tree.Path("Fotos"));
     EXPECT_EQ(journal.records[0].oldName, "a.jpg");

@@ -80,7 +80,7 @@ TEST_F(Win32UndoTest, ARunAndItsUndoGiveBackEveryNameAndContentInATree) {
     // The journal lies in the user's store, as text with CR LF, and its
     // identities (volume serial and file id) still match after the renames.
     EXPECT_EQ(lastJournal.rfind(store.Directory() + "\\", 0), 0u) << lastJournal;
-    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t3\r\nSTART\t", 0), 0u);
+    EXPECT_EQ(ReadFile(lastJournal).rfind("KADRIX-JOURNAL\t4\r\nSTART\t", 0), 0u);
     JournalContents journal;
     ASSERT_EQ(ReadJournal(store, lastJournal, fileSystem.Rules(), earlierJournals, journal), JournalReadResult::Read);
     ASSERT_EQ(journal.records.size(), 3u);
