@@ -36,10 +36,9 @@ void BatchPlanner::Record(const FileInHand& file, long long n) {
     if (m_journal == nullptr) return;
     // The identity a file made later under a freed inode cannot have, as
     // cheaply as the directory can tell it.
+    const FileIdentity listed = file.listed.Identity();
     FileIdentity identity;
-    if (!m_directory.IdentifyListed(file.oldName.data(), file.listed.identity, identity)) {
-        identity = file.listed.identity;
-    }
+    if (!m_directory.IdentifyListed(file.oldName.data(), listed, identity)) identity = listed;
     m_journal->Add(file.oldName, m_names.Compose(file.extensionText, n), identity);
 }
 

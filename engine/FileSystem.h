@@ -22,7 +22,7 @@ struct DirEntry {
     bool isDirectory = false;
     bool isDots = false;  // "." or ".."
     bool isLink = false;  // a directory reached through a link: never descended into
-    FileIdentity identity;
+    FileIdentity identity;  // as cheaply as the listing tells it: the last two parts zero
 };
 
 // When a file was last written: the moment, and the clock on the wall of
