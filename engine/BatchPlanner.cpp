@@ -34,12 +34,11 @@ void BatchPlanner::RollBack(std::size_t fromEntry) {
 
 void BatchPlanner::Record(const FileInHand& file, long long n) {
     if (m_journal == nullptr) return;
-    // The identity a file made later under a freed inode cannot have, from
-    // the same call the undo asks, unless the listing gave that one already.
+    // The identity a file made later under a freed inode cannot have, as
+    // cheaply as the directory can tell it.
+    const FileIdentity listed = file.listed.Identity();
     FileIdentity identity;
-    if (m_directory.ListingIdentifiesFully() || !m_directory.Identify(file.oldName.data(), identity)) {
-        identity = file.listed.identity;
-    }
+    if (!m_directory.IdentifyListed(file.oldName.data(), listed, identity)) identity = listed;
     m_journal->Add(file.oldName, m_names.Compose(file.extensionText, n), identity);
 }
 

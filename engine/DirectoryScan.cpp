@@ -37,7 +37,8 @@ bool DirectoryScan::List() {
             m_list.files.push_back({static_cast<std::uint32_t>(m_list.names.size()),
                                     static_cast<std::uint16_t>(entry.name.size()),
                                     static_cast<std::uint16_t>(baseName.size()), escaped, nameIsTarget,
-                                    entry.isSpecial, m_view.Extension(extension), entry.identity});
+                                    entry.isSpecial, m_view.Extension(extension), entry.identity.first,
+                                    entry.identity.second});
             m_list.names.insert(m_list.names.end(), entry.name.begin(), entry.name.end());
             m_list.names.push_back('\0');
         }

@@ -21,8 +21,10 @@ constexpr long long kLargestKeyNumber = 0xFFFFFFFFLL;
 
 std::size_t DirectoryView::KeySet::Slot(std::uint64_t key) const {
     const std::size_t mask = m_slots.size() - 1;
-    // Fibonacci hashing spreads the consecutive numbers of a directory.
-    for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;; i = (i + 1) & mask) {
+    // Fibonacci hashing spreads blocks of eight consecutive numbers; within
+    // a block they lie side by side, in one cache line, as a run takes them.
+    const std::size_t block = static_cast<std::size_t>(((key >> 3) * 0x9E3779B97F4A7C15ULL) >> 20);
+    for (std::size_t i = ((block << 3) | static_cast<std::size_t>(key & 7)) & mask;; i = (i + 1) & mask) {
         if (m_slots[i] == key || m_slots[i] == kEmpty) return i;
     }
 }

@@ -17,7 +17,12 @@ struct ListedFile {
     bool nameIsTarget;         // its name can be a target: the view holds it
     bool isSpecial;            // listed as a FIFO, a device or a socket
     DirectoryView::ExtensionId extension;
-    FileIdentity identity;
+    // The listing's identity, whose last two parts a listing leaves zero
+    // (see DirEntry): 16 bytes less for each of ten million files.
+    std::uint64_t identityFirst;
+    std::uint64_t identitySecond;
+
+    FileIdentity Identity() const { return {identityFirst, identitySecond, 0, 0}; }
 };
 
 // The file being decided or renamed, with its name's parts.

@@ -23,7 +23,7 @@ struct DirEntry {
     bool isDots = false;  // "." or ".."
     bool isLink = false;  // a directory reached through a link: never descended into
     bool isSpecial = false;  // a FIFO, a device or a socket: never opened for its bytes
-    FileIdentity identity;
+    FileIdentity identity;  // as cheaply as the listing tells it: the last two parts zero
 };
 
 // When a file was last written: the moment, and the clock on the wall of
@@ -104,9 +104,23 @@ public:
     // clock cannot show it.
     virtual bool LastWrite(const char* name, WriteTime& time) = 0;
 
-    // Whether each listed entry's identity is already the one Identify gives
-    // for it, so that a run need not ask again.
-    virtual bool ListingIdentifiesFully() const { return false; }
+    // The identity a journal records of an entry the last listing gave with
+    // listed: one Identify gives, or only its two leading parts where Identify
+    // gives a birth in the third (see FileIdentity). Platforms whose listing
+    // tells that much answer without another call.
+    virtual bool IdentifyListed(const char* name, const FileIdentity& listed, FileIdentity& identity) {
+        (void)listed;
+        return Identify(name, identity);
+    }
+
+    // The identity of the entry of this name as journals of version 3
+    // recorded it; where that has not changed since, the one Identify gives.
+    virtual bool IdentifyAsVersion3(const char* name, FileIdentity& identity) { return Identify(name, identity); }
+
+    // Of the top directory, asked as a run begins: a moment, in the file
+    // system's own clock, before which no file made from now on is born.
+    // Zero where Identify gives no birth.
+    virtual std::uint64_t BirthBound() { return 0; }
 
     // The directory's own identity, which renames in it do not change; all
     // zero when it cannot be told.

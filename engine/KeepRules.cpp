@@ -17,8 +17,8 @@ Decision KeepRules::Renaming(const FileInHand& file, long long n) const {
     if (!m_directory.Fits(m_names.Compose(file.extensionText, n)) || !m_directory.Fits(file.oldName)) {
         return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
     }
-    if (m_protocol.IsLog(file.listed.identity)) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
-    if (m_journal != nullptr && m_journal->IsJournalFile(file.listed.identity)) {
+    if (m_protocol.IsLog(file.listed.Identity())) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};
+    if (m_journal != nullptr && m_journal->IsJournalFile(file.listed.Identity())) {
         return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnJournal};
     }
     return {Decision::Kind::Rename, n, n + 1, nullptr};

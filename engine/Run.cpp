@@ -142,7 +142,9 @@ bool ReportedRun::BeginJournal(IDirectory* top, const LocalTime& started) {
     if (m_journal == nullptr) return true;
     const std::string topPath =
         top != nullptr ? std::string(DirectoryPathOf(top->TopPathWithSeparator())) : m_settings.m_strPath;
-    if (m_journal->Begin(m_settings, started, topPath, top != nullptr ? top->Identity() : FileIdentity())) {
+    // The bound is taken before the listing, so that every file it gives was born before it.
+    const FileIdentity topIdentity = top != nullptr ? top->Identity() : FileIdentity();
+    if (m_journal->Begin(m_settings, started, topPath, topIdentity, top != nullptr ? top->BirthBound() : 0)) {
         return true;
     }
     if (!GoOnWithoutJournal()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,11 @@ public:
     virtual ~IRunJournal() = default;
 
     // Before the scan of a real run: the top directory by its full path and
-    // its identity. False when the journal cannot be written; the run then
-    // renames nothing, unless the user chooses to go on without it
-    // (WithoutJournal).
+    // its identity, and the top's IDirectory::BirthBound. False when the
+    // journal cannot be written; the run then renames nothing, unless the
+    // user chooses to go on without it (WithoutJournal).
     virtual bool Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
-                       const FileIdentity& topIdentity) = 0;
+                       const FileIdentity& topIdentity, std::uint64_t bornBefore) = 0;
     // The scan goes on in this directory: depth 0 is the top (name empty),
     // else a subdirectory, by its plain name, of the directory entered last
     // at depth - 1.

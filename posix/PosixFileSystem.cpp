@@ -61,7 +61,8 @@ std::uint64_t Nanoseconds(const statx_timestamp& t) {
 // Device and inode, and the birth time where the file system keeps one
 // across a rename (birthKept); a file made later under a freed inode has a
 // later birth. Without one, size and last-write time stand in (withContent),
-// so that only the same content passes. Device and inode come from this one
+// so that only the same content passes: directories' identities, files' on
+// an overlay, and all in journals of version 3. Device and inode come from this one
 // call in the run and the undo: an overlay may give its directories another
 // device than their files.
 bool IdentifyAt(int directoryFd, const char* name, int flags, bool birthKept, bool withContent,
@@ -77,6 +78,31 @@ bool IdentifyAt(int directoryFd, const char* name, int flags, bool birthKept, bo
         identity.third = Nanoseconds(st.stx_mtime);
         identity.fourth = st.stx_size;
     }
+    return true;
+}
+
+// The fourth part of an identity by generation, which one by birth leaves zero.
+constexpr std::uint64_t kByGeneration = 1;
+
+// Device, inode and birth; a file without a birth is no file a record by
+// birth names.
+bool IdentifyByBirth(int directoryFd, const char* name, FileIdentity& identity) {
+    struct statx st;
+    if (statx(directoryFd, name, AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0) return false;
+    const std::uint64_t birth = (st.stx_mask & STATX_BTIME) != 0 ? Nanoseconds(st.stx_btime) : UINT64_MAX;
+    identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, std::max<std::uint64_t>(birth, 1), 0};
+    return true;
+}
+
+// Device, inode and the file handle, which holds the inode's generation.
+bool IdentifyByGeneration(int directoryFd, const char* name, FileIdentity& identity) {
+    struct statx st;
+    std::uint64_t generation;
+    if (statx(directoryFd, name, AT_SYMLINK_NOFOLLOW, STATX_INO, &st) != 0 ||
+        !HandleNumberOf(directoryFd, name, generation)) {
+        return false;
+    }
+    identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, generation, kByGeneration};
     return true;
 }
 
@@ -131,7 +157,7 @@ private:
 // per level of a deep tree would cost memory with the square of its depth.
 class PosixDirectory : public IDirectory {
 public:
-    PosixDirectory(int fd, PosixFileSystem::Listing& listing) : m_fd(fd), m_listing(listing) {}
+    PosixDirectory(int fd, PosixFileSystem::Shared& shared) : m_fd(fd), m_shared(shared) {}
     ~PosixDirectory() override { close(m_fd); }
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
@@ -139,7 +165,11 @@ public:
     std::string_view TopPathWithSeparator() const override { return {}; }
 
     bool List(const std::function<void(const DirEntry&)>& sink) override {
-        m_listed = m_listing.Read(m_fd, sink, m_listedSelf);
+        m_listed = m_shared.listing.Read(m_fd, sink, m_listedSelf);
+        if (m_listed && !m_proofKnown) {
+            m_proof = m_shared.proofs.Of(m_fd, m_listedSelf.first);
+            m_proofKnown = true;
+        }
         return m_listed;
     }
 
@@ -151,15 +181,42 @@ public:
     std::unique_ptr<IDirectory> OpenSubdirectory(const std::string& name) override {
         const int fd = openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return nullptr;
-        return std::make_unique<PosixDirectory>(fd, m_listing);
+        return std::make_unique<PosixDirectory>(fd, m_shared);
     }
 
     // A name has at most NAME_MAX bytes; a path, reached by descriptors, has no limit.
     bool Fits(std::string_view name) const override { return name.size() <= NAME_MAX; }
 
     bool Identify(const char* name, FileIdentity& identity) override {
+        switch (Proof()) {
+        case FileProof::Birth: return IdentifyByBirth(m_fd, name, identity);
+        case FileProof::Generation: return IdentifyByGeneration(m_fd, name, identity);
+        case FileProof::Content: break;
+        }
+        return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, false, true, identity);
+    }
+
+    // By birth, the listing's device and inode are the record: a file born
+    // later is told by its birth when the undo asks.
+    bool IdentifyListed(const char* name, const FileIdentity& listed, FileIdentity& identity) override {
+        switch (Proof()) {
+        case FileProof::Birth: identity = listed; return listed.IsKnown();
+        case FileProof::Generation: {
+            std::uint64_t generation;
+            if (!HandleNumberOf(m_fd, name, generation)) return false;
+            identity = {listed.first, listed.second, generation, kByGeneration};
+            return true;
+        }
+        case FileProof::Content: break;
+        }
+        return Identify(name, identity);
+    }
+
+    bool IdentifyAsVersion3(const char* name, FileIdentity& identity) override {
         return IdentifyAt(m_fd, name, AT_SYMLINK_NOFOLLOW, BirthKept(), true, identity);
     }
+
+    std::uint64_t BirthBound() override { return m_shared.births.Bound(); }
 
     // O_NONBLOCK: a FIFO opens without waiting for a writer, and is then
     // refused with every other file that is not a regular one. O_NOATIME:
@@ -203,6 +260,7 @@ public:
     }
 
     RenameResult Rename(const char* from, const char* to, std::string& reason) override {
+        m_shared.births.BeforeRename();
         const RenameResult result = RenameNoReplace(m_fd, from, m_fd, to);
         if (result == RenameResult::Failed) reason = std::strerror(errno);
         return result;
@@ -212,7 +270,7 @@ public:
     std::unique_ptr<IDirectory> OpenParent() override {
         const int fd = openat(m_fd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return nullptr;
-        return std::make_unique<PosixDirectory>(fd, m_listing);
+        return std::make_unique<PosixDirectory>(fd, m_shared);
     }
 
     // A descriptor of its own as the probe: where none is left, the open failed for that.
@@ -237,8 +295,21 @@ private:
         return m_birthKept != 0;
     }
 
+    // Decided with the listing; a directory the undo reaches without one asks here.
+    FileProof Proof() {
+        if (!m_proofKnown) {
+            struct stat st;
+            m_proof = fstat(m_fd, &st) == 0 ? m_shared.proofs.Of(m_fd, static_cast<std::uint64_t>(st.st_dev))
+                                            : FileProof::Content;
+            m_proofKnown = true;
+        }
+        return m_proof;
+    }
+
     int m_fd;
-    PosixFileSystem::Listing& m_listing;
+    PosixFileSystem::Shared& m_shared;
+    FileProof m_proof = FileProof::Content;
+    bool m_proofKnown = false;
     int m_birthKept = -1;  // unknown until asked
     bool m_noAtime = true;  // until a file refuses it
     bool m_listed = false;  // its last listing succeeded
@@ -248,8 +319,8 @@ private:
 // The top directory of a run, the only one that knows its full path.
 class PosixTopDirectory final : public PosixDirectory {
 public:
-    PosixTopDirectory(int fd, std::string namePrefix, PosixFileSystem::Listing& listing)
-        : PosixDirectory(fd, listing), m_namePrefix(std::move(namePrefix)) {}
+    PosixTopDirectory(int fd, std::string namePrefix, PosixFileSystem::Shared& shared)
+        : PosixDirectory(fd, shared), m_namePrefix(std::move(namePrefix)) {}
 
     std::string_view TopPathWithSeparator() const override { return m_namePrefix; }
 
@@ -282,7 +353,7 @@ std::unique_ptr<IDirectory> PosixFileSystem::OpenDirectory(const std::string& pa
     std::string prefix(real);
     std::free(real);
     if (prefix != "/") prefix += '/';
-    return std::make_unique<PosixTopDirectory>(fd, std::move(prefix), m_listing);
+    return std::make_unique<PosixTopDirectory>(fd, std::move(prefix), m_shared);
 }
 
 std::unique_ptr<ILogFile> PosixFileSystem::OpenLog(const std::string& path) {

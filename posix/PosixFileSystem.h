@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "PosixBirthClock.h"
+#include "PosixFileProof.h"
 
 // The engine's file system over POSIX calls. The tree is walked by directory
 // descriptors: each subdirectory is opened through its parent's descriptor
@@ -57,6 +59,13 @@ public:
         std::vector<Entry> m_entries;
     };
 
+    // What the directories of one file system object share.
+    struct Shared {
+        Listing listing;
+        FileProofs proofs;
+        BirthClock births;
+    };
+
 private:
-    Listing m_listing;
+    Shared m_shared;
 };

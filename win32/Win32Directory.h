@@ -40,7 +40,10 @@ public:
     bool Fits(std::string_view name) const override;
     bool Identify(const char* name, FileIdentity& identity) override;
     // The listing gives each entry's volume serial and file id, as Identify does.
-    bool ListingIdentifiesFully() const override { return true; }
+    bool IdentifyListed(const char*, const FileIdentity& listed, FileIdentity& identity) override {
+        identity = listed;
+        return true;
+    }
     FileIdentity Identity() override;
     std::unique_ptr<IByteSource> OpenToRead(const char* name) override;
     // Right after an open that failed: whether it failed for want of a handle.

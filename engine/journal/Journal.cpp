@@ -23,7 +23,7 @@ void Journal::Close() {
 }
 
 bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
-                    const FileIdentity& topIdentity) {
+                    const FileIdentity& topIdentity, std::uint64_t bornBefore) {
     Close();
     m_trouble = Trouble::None;
     m_pendingSize = 0;
@@ -33,7 +33,7 @@ bool Journal::Begin(const RunSettings& settings, const LocalTime& started, const
     m_file = m_inStore ? CreateJournalFile(m_store, started, m_path) : m_store.OpenToWrite(m_path);
     m_fileIdentity = FileIdentity();
     if (m_file != nullptr) m_file->Identify(m_fileIdentity);
-    if (m_file == nullptr || !Write(JournalHeader(settings, started, topDirectory, topIdentity))) {
+    if (m_file == nullptr || !Write(JournalHeader(settings, started, topDirectory, topIdentity, bornBefore))) {
         // A file the store made whose header did not go in (a full disk) is
         // no journal; it would take the place of a kept one.
         const bool made = m_trouble == Trouble::Incomplete;

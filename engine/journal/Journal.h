@@ -24,7 +24,7 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     bool Begin(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
-               const FileIdentity& topIdentity) override;
+               const FileIdentity& topIdentity, std::uint64_t bornBefore) override;
     void EnterDirectory(std::size_t depth, std::string_view name, const FileIdentity& identity) override;
     void Add(std::string_view oldName, std::string_view newName, const FileIdentity& identity) override;
     bool Commit() override;

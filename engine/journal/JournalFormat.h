@@ -12,14 +12,17 @@
 namespace journal_format {
 
 inline constexpr char kMagic[] = "KADRIX-JOURNAL";
-// 4: the SETTINGS record's order=name is the order by name, order=listed
-// the listing's, which 3 and before called "name". 3: names in UTF-8 in
-// both builds, and Windows files by volume serial and file id; 2 and 1
-// wrote Windows names in Windows-1252, its files by size and times.
+// 4: a POSIX file by its listing's device and inode, born before the
+// journal's BORN-BEFORE, where its file system keeps births, else by its
+// inode's generation; the SETTINGS record's order=name is the order by name,
+// order=listed the listing's, which 3 and before called "name". 3: names in
+// UTF-8 in both builds, and Windows files by volume serial and file id; 2
+// and 1 wrote Windows names in Windows-1252, its files by size and times.
 inline constexpr char kVersion[] = "4";
 inline constexpr char kStart[] = "START";
 inline constexpr char kPath[] = "PATH";
 inline constexpr char kTop[] = "TOP";
+inline constexpr char kBornBefore[] = "BORN-BEFORE";
 inline constexpr char kDirectory[] = "DIRECTORY";
 inline constexpr char kSettings[] = "SETTINGS";
 inline constexpr char kRename[] = "RENAME";

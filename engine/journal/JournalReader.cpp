@@ -111,6 +111,9 @@ void ReadLine(std::string_view line, int version, JournalContents& contents) {
         jf::Unescape(fields.at[1], contents.topDirectory);
     } else if (tag == jf::kTop && fields.count >= 2) {
         if (!jf::ParseIdentity(fields.at[1], contents.topIdentity)) contents.topIdentity = FileIdentity();
+    } else if (tag == jf::kBornBefore && fields.count >= 2 && version >= 4) {
+        // One that does not parse bounds nothing: no file passes it.
+        if (!ReadDecimal(fields.at[1], contents.bornBefore)) contents.bornBefore = 0;
     } else if (tag == jf::kEnd) {
         contents.ended = true;
         CountField(fields, "renamed", contents.renamedFiles);

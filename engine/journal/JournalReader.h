@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ struct JournalRecord {
 // How the identities of a journal's records are asked for and compared.
 // Journals before version 3 recorded what the platform of their time gave.
 enum class RecordIdentities {
-    Current,                // as IDirectory::Identify gives them
+    Current,                // as IDirectory::Identify gives them, under the bound (see IsRecordedFile)
+    Version3,               // as IDirectory::IdentifyAsVersion3 gives them
     Earlier,                // as IEarlierJournals::Identify gives them
     EarlierByLeadingParts,  // the same, by the first two parts and the third where one was recorded
 };
@@ -55,6 +57,7 @@ struct JournalContents {
     LocalTime started;
     std::string topDirectory;
     FileIdentity topIdentity;                   // all zero in journals of version 1; known from version 3
+    std::uint64_t bornBefore = 0;               // the bound of its files' births; zero before version 4
     std::vector<JournalDirectory> directories;  // the top first
     std::vector<JournalRecord> records;         // in the order they were written
     RecordIdentities identities = RecordIdentities::Current;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "FileSystem.h"
@@ -7,6 +8,7 @@
 #include "RunSettings.h"
 
 // The lines a journal begins with: its format, the run's start, its top
-// directory with its identity, and its settings.
+// directory with its identity, the bound of its files' births, and its
+// settings.
 std::string JournalHeader(const RunSettings& settings, const LocalTime& started, const std::string& topDirectory,
-                          const FileIdentity& topIdentity);
+                          const FileIdentity& topIdentity, std::uint64_t bornBefore);

@@ -79,7 +79,11 @@ void PlaceFullPathRecords(JournalContents& journal, const PathRules& rules) {
 void IntoTodaysShape(int version, const PathRules& rules, const IEarlierJournals& earlier, JournalContents& journal) {
     // Until version 4 the listing's order was the one called "name".
     if (version < 4 && journal.settings.m_nOrder == kOrderByName) journal.settings.m_nOrder = kOrderListed;
-    if (version >= 3) return;
+    if (version >= 4) return;
+    if (version == 3) {
+        journal.identities = RecordIdentities::Version3;
+        return;
+    }
     ToEngineText(earlier, journal);
     journal.identities = version == 2 ? RecordIdentities::Earlier : RecordIdentities::EarlierByLeadingParts;
     if (version == 1) PlaceFullPathRecords(journal, rules);

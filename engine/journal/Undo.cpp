@@ -55,8 +55,13 @@ public:
                 return noted->second.exists;
             }
         }
-        return m_identities == RecordIdentities::Current ? m_directory->Identify(name.c_str(), identity)
-                                                         : m_earlier.Identify(*m_directory, name.c_str(), identity);
+        switch (m_identities) {
+        case RecordIdentities::Current: return m_directory->Identify(name.c_str(), identity);
+        case RecordIdentities::Version3: return m_directory->IdentifyAsVersion3(name.c_str(), identity);
+        case RecordIdentities::Earlier:
+        case RecordIdentities::EarlierByLeadingParts: break;
+        }
+        return m_earlier.Identify(*m_directory, name.c_str(), identity);
     }
 
     RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) {
@@ -110,8 +115,13 @@ bool Refused(Verdict verdict) {
 }
 
 // Whether found, asked for as the journal's identities are, is the file recorded.
-bool SameFile(const FileIdentity& found, const FileIdentity& recorded, RecordIdentities identities) {
-    if (identities != RecordIdentities::EarlierByLeadingParts) return found == recorded;
+bool SameFile(const FileIdentity& found, const FileIdentity& recorded, const JournalContents& journal) {
+    switch (journal.identities) {
+    case RecordIdentities::Current: return IsRecordedFile(found, recorded, journal.bornBefore);
+    case RecordIdentities::Version3:
+    case RecordIdentities::Earlier: return found == recorded;
+    case RecordIdentities::EarlierByLeadingParts: break;
+    }
     return found.first == recorded.first && found.second == recorded.second &&
            (recorded.third == 0 || found.third == recorded.third);
 }
@@ -131,10 +141,10 @@ Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const Journ
     if (!files.Identify(record.newName, found)) {
         // A record is written before its rename: the rename may never have come.
         const bool atOldName =
-            files.Identify(record.oldName, found) && SameFile(found, record.identity, journal.identities);
+            files.Identify(record.oldName, found) && SameFile(found, record.identity, journal);
         return atOldName ? Verdict::NotRenamed : Verdict::Gone;
     }
-    if (!SameFile(found, record.identity, journal.identities)) return Verdict::AnotherFile;
+    if (!SameFile(found, record.identity, journal)) return Verdict::AnotherFile;
     if (files.Identify(record.oldName, found)) return Verdict::OldNameTaken;
     switch (files.Rename(record.newName, record.oldName, reason)) {
     case RenameResult::Done: return Verdict::Undone;

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,9 @@
 // Runs and undos where the system's identities of one file disagree: on an
 // overlay whose lower layer lies on another file system (directories report
 // the overlay's device and inode, files their layer's, a copied-up file its
-// lower inode) and through bind mounts. Mounting needs the right to; where it
-// is refused, the tests skip.
+// lower inode) and through bind mounts; and on file systems made on an image
+// file, with and without births. Mounting needs the right to; where it is
+// refused, or the file system cannot be made here, the tests skip.
 
 namespace {
 
@@ -215,5 +219,95 @@ TEST_F(Mounted, AJournalDirectoryReadOnlyOrFullRenamesNothing) {
         ASSERT_EQ(std::remove(tree.Path("top/x00000.jpg").c_str()), 0);
     }
 }
+
+// A file system made on an image file in the tree, loop-mounted at "mnt".
+struct ImageKind {
+    const char* name;
+    const char* make;  // the command that makes it on the image, which follows
+    const char* size;
+    bool reusesInodes;  // a freed inode is handed out again at once
+};
+
+void PrintTo(const ImageKind& kind, std::ostream* out) { *out << kind.name; }
+
+class FreedInode : public Mounted, public testing::WithParamInterface<ImageKind> {
+protected:
+    void SetUp() override {
+        tree.Directory("mnt");
+        const ImageKind& kind = GetParam();
+        if (kind.make == nullptr) {
+            if (!Mount("kadrix-tmpfs", tree.Path("mnt"), "tmpfs", "size=4m")) GTEST_SKIP() << "cannot mount a tmpfs here";
+            return;
+        }
+        const std::string image = tree.Path("image");
+        const std::string quiet = " >/dev/null 2>&1";
+        if (std::system(("truncate -s " + std::string(kind.size) + " '" + image + "'" + quiet).c_str()) != 0 ||
+            std::system((std::string(kind.make) + " '" + image + "'" + quiet).c_str()) != 0) {
+            GTEST_SKIP() << "cannot make " << kind.name << " here (" << kind.make << ")";
+        }
+        if (std::system(("mount -o loop '" + image + "' '" + tree.Path("mnt") + "'" + quiet).c_str()) != 0) {
+            GTEST_SKIP() << "cannot loop-mount " << kind.name << " here";
+        }
+        mounts.push_back(tree.Path("mnt"));
+    }
+};
+
+// The run's file is deleted after the run, and another of the same size and
+// last write takes its name, under the freed inode where the file system
+// hands it out again: the undo leaves it, and gives the other file back.
+TEST_P(FreedInode, AFileThatTookAFreedInodeIsNotRenamedBack) {
+    const std::string top = tree.Path("mnt/top");
+    tree.Directory("mnt/top");
+    tree.File("mnt/top/a.jpg", "aaaa");
+    tree.File("mnt/top/b.jpg", "bbbb");
+    const std::string journal = tree.Path("journal");
+    Result r = Run({"-N", "x", "--journal=" + journal, top});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(tree.Names("mnt/top"), (std::vector<std::string>{"x00000.jpg", "x00001.jpg"}));
+
+    const std::string renamed = top + "/x00000.jpg";
+    struct stat old;
+    ASSERT_EQ(stat(renamed.c_str(), &old), 0);
+    ASSERT_EQ(unlink(renamed.c_str()), 0);
+    // New files beside the tree until one is given the freed inode; each is
+    // kept, so that none frees it again.
+    bool reused = false;
+    for (int i = 0; i < 64 && !reused; ++i) {
+        const std::string spare = tree.Path("mnt/spare" + std::to_string(i));
+        tree.File("mnt/spare" + std::to_string(i), "cccc");
+        struct stat st;
+        ASSERT_EQ(stat(spare.c_str(), &st), 0);
+        reused = st.st_ino == old.st_ino;
+        if (reused || i == 63) {
+            ASSERT_EQ(rename(spare.c_str(), renamed.c_str()), 0);
+        }
+    }
+    if (GetParam().reusesInodes) {
+        ASSERT_TRUE(reused) << "the freed inode was not handed out again";
+    }
+    RecordProperty("freedInodeTaken", reused ? "yes" : "no");
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, renamed.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+    r = Run({"--undo=" + journal});
+
+    EXPECT_EQ(tree.Names("mnt/top"), (std::vector<std::string>{"b.jpg", "x00000.jpg"})) << r.out;
+    EXPECT_EQ(tree.Read("mnt/top/x00000.jpg"), "cccc");
+    EXPECT_EQ(tree.Read("mnt/top/b.jpg"), "bbbb");
+    EXPECT_NE(r.out.find("\t0001 - LEFT:  x00000.jpg -> a.jpg (another file now)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\t0002 - UNDONE:  x00001.jpg -> b.jpg"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, FreedInode,
+    testing::Values(ImageKind{"ext4", "mkfs.ext4 -q -F -I 256", "16M", true},
+                    ImageKind{"ext4 without births", "mkfs.ext4 -q -F -I 128", "16M", true},
+                    ImageKind{"xfs", "mkfs.xfs -q -f", "300M", false},
+                    ImageKind{"btrfs", "mkfs.btrfs -q -f", "128M", false}, ImageKind{"tmpfs", nullptr, "", false}),
+    [](const testing::TestParamInfo<ImageKind>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c) name.push_back(*c == ' ' ? '_' : *c);
+        return name;
+    });
 
 }  // namespace

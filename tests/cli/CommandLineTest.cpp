@@ -236,7 +236,7 @@ TEST(CommandLine, RefusesTheOptionsOfARunWithAnUndoOrTheListOfJournals) {
 
 // The journal's SETTINGS line of a run with these settings, key by key.
 std::map<std::string, std::string> JournalSettingsOf(const RunSettings& settings) {
-    const std::string header = JournalHeader(settings, LocalTime{2026, 12, 18, 9, 5, 7}, "/d", {});
+    const std::string header = JournalHeader(settings, LocalTime{2026, 12, 18, 9, 5, 7}, "/d", {}, 0);
     const std::string tag = "\nSETTINGS\t";
     const std::size_t begin = header.find(tag);
     EXPECT_NE(begin, std::string::npos) << header;

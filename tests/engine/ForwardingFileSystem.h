@@ -24,7 +24,13 @@ public:
     bool OutOfHandles() override { return m_real->OutOfHandles(); }
     bool Fits(std::string_view name) const override { return m_real->Fits(name); }
     bool Identify(const char* name, FileIdentity& identity) override { return m_real->Identify(name, identity); }
-    bool ListingIdentifiesFully() const override { return m_real->ListingIdentifiesFully(); }
+    bool IdentifyListed(const char* name, const FileIdentity& listed, FileIdentity& identity) override {
+        return m_real->IdentifyListed(name, listed, identity);
+    }
+    bool IdentifyAsVersion3(const char* name, FileIdentity& identity) override {
+        return m_real->IdentifyAsVersion3(name, identity);
+    }
+    std::uint64_t BirthBound() override { return m_real->BirthBound(); }
     std::unique_ptr<IByteSource> OpenToRead(const char* name) override { return m_real->OpenToRead(name); }
     bool LastWrite(const char* name, WriteTime& time) override { return m_real->LastWrite(name, time); }
     FileIdentity Identity() override { return m_real->Identity(); }

@@ -182,9 +182,21 @@ TEST(JournalReader, ReadsEveryVersionIntoTodaysShape) {
     const JournalContents third = read(
         "KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\xFC\nTOP\t1:2:3:4\n"
         "RENAME\t9:9:9:9\ta\xFC.jpg\tX00001.jpg\n");
-    EXPECT_EQ(third.identities, RecordIdentities::Current);
+    EXPECT_EQ(third.identities, RecordIdentities::Version3);
     ASSERT_EQ(third.records.size(), 1u);
     EXPECT_EQ(where(third, third.records[0]), "C:\\F\xFC | a\xFC.jpg | X00001.jpg");
+    EXPECT_EQ(third.bornBefore, 0u);
+
+    // Version 4 bounds its files' births; a BORN-BEFORE in version 3 means nothing.
+    const JournalContents fourth = read(
+        "KADRIX-JOURNAL\t4\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\nTOP\t1:2:3:4\n"
+        "BORN-BEFORE\t1797672012900901694\nRENAME\t9:9:0:0\ta.jpg\tX00001.jpg\n");
+    EXPECT_EQ(fourth.identities, RecordIdentities::Current);
+    EXPECT_EQ(fourth.bornBefore, 1797672012900901694u);
+    ASSERT_EQ(fourth.records.size(), 1u);
+    EXPECT_EQ(fourth.records[0].identity, (FileIdentity{9, 9, 0, 0}));
+    EXPECT_EQ(read("KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\tC:\\F\nTOP\t1:2:3:4\n"
+                   "BORN-BEFORE\t5\n").bornBefore, 0u);
 }
 
 // The SETTINGS record by today's meaning: until version 4, "order=name" was
@@ -282,6 +294,7 @@ TEST_F(JournalTest, ARunWritesItsSettingsEveryRenameAndItsTotalsInTheDocumentedL
               "START\t2026-12-18 09:05:07\n"
               "PATH\tC:\\F\n"
               "TOP\t" + std::to_string(top.first) + ":0:0:0\n"
+              "BORN-BEFORE\t0\n"
               "SETTINGS\tname=X\tstart=1\tfilter=.JPG|.GIF|.BMP|\trecurse=0\tlike-directory=0\t"
               "continue-numbering=0\tkeep-taken=1\task=0\tlog=" + settings.m_strLogFile + "\torder=listed\n"
               "RENAME\t" + IdOf("X00001.jpg") + ":0:0:0\ta.jpg\tX00001.jpg\n"
@@ -332,7 +345,7 @@ TEST_F(JournalTest, EachRecordIsInTheFileBeforeItsRenameAlsoInATree) {
 
 TEST_F(JournalTest, ABatchReachesTheFileWithItsCommitAndTheEndWritesWhatIsLeft) {
     Journal journal(Files(), path);
-    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {1, 2, 3, 4}));
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {1, 2, 3, 4}, 0));
     journal.Add("a.jpg", "X00001.jpg", {7, 8, 9});
     journal.Add("b.jpg", "X00002.jpg", {10, 11, 12});
     JournalContents contents;
@@ -373,7 +386,7 @@ TEST_F(JournalTest, TheIdentityTheListingLacksComesFromTheDirectory) {
     // The journal writes what it is handed (a journal without its top's
     // identity would not be read).
     Journal journal(Files(), path);
-    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {1, 2, 3, 4}));
+    ASSERT_TRUE(journal.Begin(settings, clock.time, "C:\\F", {1, 2, 3, 4}, 0));
     journal.Add("gone.jpg", "X00002.jpg", {});
     journal.Add("a.jpg", "X00003.jpg", {4, 5, 6});
     EXPECT_TRUE(journal.End({}, clock.time));

@@ -385,7 +385,7 @@ class CheckingJournal : public IRunJournal {
 public:
     explicit CheckingJournal(MemoryFileSystem& fs) : m_fs(fs) {}
 
-    bool Begin(const RunSettings&, const LocalTime&, const std::string& top, const FileIdentity&) override {
+    bool Begin(const RunSettings&, const LocalTime&, const std::string& top, const FileIdentity&, std::uint64_t) override {
         begun = top;
         return true;
     }

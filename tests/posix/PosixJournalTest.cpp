@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JournalReader.h"
@@ -102,19 +105,19 @@ TEST_F(PosixUndoTest, TheJournalHoldsTheDeviceAndInodeOfEachFile) {
     const FileIdentity& recorded = journal.records[0].identity;
     EXPECT_EQ(recorded.first, static_cast<std::uint64_t>(st.st_dev));
     EXPECT_EQ(recorded.second, static_cast<std::uint64_t>(st.st_ino));
-    // And what a file made later under the same inode cannot share: its
-    // birth, or where the file system keeps none, its size and last write.
+    // And what a file made later under the same inode cannot share: a
+    // birth before the journal's bound, or where the file system keeps
+    // none, the inode's generation (in its file handle).
     struct statx sx;
-    ASSERT_EQ(statx(AT_FDCWD, tree.Path("Fotos/X00001.jpg").c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_SIZE, &sx), 0);
-    const auto nanoseconds = [](const statx_timestamp& t) {
-        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec;
-    };
+    ASSERT_EQ(statx(AT_FDCWD, tree.Path("Fotos/X00001.jpg").c_str(), 0, STATX_BTIME, &sx), 0);
     if ((sx.stx_mask & STATX_BTIME) != 0) {
-        EXPECT_EQ(recorded.third, nanoseconds(sx.stx_btime));
+        EXPECT_EQ(recorded.third, 0u);
         EXPECT_EQ(recorded.fourth, 0u);
+        EXPECT_LT(static_cast<std::uint64_t>(sx.stx_btime.tv_sec) * 1000000000u + sx.stx_btime.tv_nsec,
+                  journal.bornBefore);
     } else {
-        EXPECT_EQ(recorded.third, nanoseconds(sx.stx_mtime));
-        EXPECT_EQ(recorded.fourth, sx.stx_size);
+        EXPECT_NE(recorded.third, 0u);
+        EXPECT_EQ(recorded.fourth, 1u);
     }
     EXPECT_EQ(DirectoryPath(journal, journal.records[0].directory, '/'), tree.Path("Fotos"));
     EXPECT_EQ(journal.records[0].oldName, "a.jpg");
@@ -144,6 +147,45 @@ TEST_F(PosixUndoTest, AnIntruderAFileRenamedByHandAndAReplacedOneAreLeftAlone) {
                                         "\t0003 - LEFT:  X00003.jpg -> c.jpg (another file now)",
                                         "\t0002 - LEFT:  X00002.jpg -> b.jpg (gone)",
                                         "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)"}));
+}
+
+// A journal of version 3 names a file by device, inode and birth (or last
+// write and size), compared whole: a record of device and inode alone, which
+// version 4 bounds by BORN-BEFORE, takes no file there, whatever bound the
+// journal may hold.
+TEST_F(PosixUndoTest, AVersion3JournalIsUndoneByTheIdentitiesItRecorded) {
+    Files({"Fotos/X00001.jpg", "Fotos/X00002.jpg"});
+    const auto identity = [&](const std::string& name) {
+        struct statx sx;
+        EXPECT_EQ(statx(AT_FDCWD, tree.Path("Fotos/" + name).c_str(), AT_SYMLINK_NOFOLLOW,
+                        STATX_INO | STATX_BTIME | STATX_MTIME | STATX_SIZE, &sx), 0);
+        const auto ns = [](const statx_timestamp& t) {
+            return std::to_string(static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + t.tv_nsec);
+        };
+        const std::string device = std::to_string(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+        const std::string whole = (sx.stx_mask & STATX_BTIME) != 0 ? ns(sx.stx_btime) + ":0"
+                                                                    : ns(sx.stx_mtime) + ":" + std::to_string(sx.stx_size);
+        return std::make_pair(device + ":" + std::to_string(sx.stx_ino) + ":" + whole,
+                              device + ":" + std::to_string(sx.stx_ino) + ":0:0");
+    };
+    // The top as the undo compares it.
+    const FileIdentity top = fs.OpenDirectory(tree.Path("Fotos"))->Identity();
+    const std::string journal = tree.Path("old.journal");
+    tree.File("old.journal", "KADRIX-JOURNAL\t3\nSTART\t2026-12-18 09:05:07\nPATH\t" + tree.Path("Fotos") +
+                                 "\nTOP\t" + std::to_string(top.first) + ":" + std::to_string(top.second) + ":" +
+                                 std::to_string(top.third) + ":" + std::to_string(top.fourth) +
+                                 "\nBORN-BEFORE\t18446744073709551615\nRENAME\t" +
+                                 identity("X00001.jpg").first + "\ta.jpg\tX00001.jpg\nRENAME\t" +
+                                 identity("X00002.jpg").second + "\tb.jpg\tX00002.jpg\n");
+
+    const UndoOutcome undo = UndoJournaled({journal}, store, fs, asToday, host, clock);
+
+    EXPECT_EQ(tree.Names("Fotos"), (std::vector<std::string>{"X00002.jpg", "a.jpg"}));
+    EXPECT_EQ(undo.counts.undone, 1);
+    EXPECT_EQ(undo.counts.left, 1);
+    const auto texts = host.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\t0002 - LEFT:  X00002.jpg -> b.jpg (another file now)"),
+              texts.end());
 }
 
 // A rename is made only once its record is written: a journal that fails
