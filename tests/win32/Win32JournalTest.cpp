@@ -178,4 +178,24 @@ TEST_F(Win32UndoTest, AnOldNameTakenInAnyCaseIsNeverReplaced) {
     EXPECT_EQ(texts[5], "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)");
 }
 
+// Old names that are a case pair beyond the BMP are two names to the file
+// system: the simulated undo predicts both renames back, as the undo makes them.
+TEST_F(Win32UndoTest, TheSimulatedUndoKeepsAstralCasePairsApart) {
+    const std::string upper = "\xF0\x90\x90\x80.jpg";  // U+10400
+    const std::string lower = "\xF0\x90\x90\xA8.jpg";  // U+10428
+    WriteFile(dir / ("Fotos\\" + upper), "upper");
+    WriteFile(dir / ("Fotos\\" + lower), "lower");
+    const auto before = Contents();
+    ASSERT_EQ(JournaledRun().totals.renamedFiles, 2);
+
+    UndoRequest simulated;
+    simulated.simulate = true;
+    const UndoOutcome prediction = UndoJournaled(simulated, store, fileSystem, earlierJournals, host, clock);
+    EXPECT_EQ(prediction.counts.undone, 2);
+    EXPECT_EQ(prediction.counts.left, 0);
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(undo.counts.undone, 2);
+    EXPECT_EQ(Contents(), before);
+}
+
 }  // namespace

@@ -71,6 +71,19 @@ TEST_F(Win32RunTest, CaseVariantOfTheTargetIsTaken) {
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"X00002.JPG"});
 }
 
+// A prefix beyond the BMP is its own name, not its case partner's: the file
+// named with one is no target of the other, and takes the first number.
+TEST_F(Win32RunTest, AnAstralPrefixIsNotItsCasePartner) {
+    const std::string upper = "\xF0\x90\x90\x80";  // U+10400
+    const std::string lower = "\xF0\x90\x90\xA8";  // U+10428
+    WriteFile(dir / (upper + "00001.jpg"), "file");
+    settings.m_strName = lower;
+    settings.m_bRenameForSure = 0;
+    Scan(dir.Path());
+    EXPECT_TRUE(Listed("\t0001 - DONE:  " + upper + "00001.jpg -> " + lower + "00001.jpg"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{lower + "00001.jpg"});
+}
+
 // The log as a Windows program writes it: CR LF line breaks, names in the
 // ANSI code page, one START/END block per run appended after the last.
 TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {

@@ -99,7 +99,8 @@ TEST_F(Win32UnicodeNamesTest, NamesAreTakenLiterally) {
 }
 
 // As NTFS compares: one UTF-16 code unit at a time, without regard to case,
-// and nothing more ("ß" is no "SS").
+// and nothing more ("ß" is no "SS", and a surrogate is not folded: the case
+// pairs beyond the BMP are two names each).
 TEST_F(Win32UnicodeNamesTest, NamesCompareAsTheFileSystemComparesThem) {
     struct Case {
         const char* existing;
@@ -118,6 +119,11 @@ TEST_F(Win32UnicodeNamesTest, NamesCompareAsTheFileSystemComparesThem) {
         {"\xC4\xB1.jpg", "I.jpg", false},                   // ı I
         {"\xEF\xBC\xA1.jpg", "A.jpg", false},               // Ａ A
         {"\xF0\x9F\x98\x80.jpg", "\xF0\x9F\x98\x81.jpg", false},
+        {"\xF0\x90\x90\xA8.jpg", "\xF0\x90\x90\x80.jpg", false},  // Deseret U+10428 U+10400
+        {"\xF0\x90\x90\x80.jpg", "\xF0\x90\x90\xA8.JPG", false},
+        {"\xF0\x90\x93\x98.jpg", "\xF0\x90\x92\xB0.jpg", false},  // Osage U+104D8 U+104B0
+        {"\xF0\x9E\xA4\xA2.jpg", "\xF0\x9E\xA4\x80.jpg", false},  // Adlam U+1E922 U+1E900
+        {"\xF0\x9E\xA4\xA2" "a.jpg", "\xF0\x9E\xA4\xA2" "A.JPG", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.existing) + " / " + c.asked);
