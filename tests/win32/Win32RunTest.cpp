@@ -121,6 +121,28 @@ TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {
     }
 }
 
+// A line feed in a name Linux made stays inside its line, in the protocol
+// and in the log, written as \n; the name itself is the one tried.
+TEST_F(Win32RunTest, ControlCharactersInANameAreShownEscaped) {
+    const std::string made = UnixMadeDirectory("control");
+    ASSERT_FALSE(made.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    const std::string log = dir / "_rename.log";
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+    Scan(made);
+
+    const auto texts = host.Texts();
+    const auto line = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("\t0001 - ", 0) == 0;
+    });
+    ASSERT_NE(line, texts.end());
+    EXPECT_NE(line->find("a\\nb.jpg -> X00001.jpg"), std::string::npos) << *line;
+    for (const std::string& text : texts) EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    const std::string bytes = ReadFile(log);
+    EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n")) << "a line break without CR";
+    EXPECT_EQ(Count(bytes, "a\\nb.jpg -> X00001.jpg"), 1u) << bytes;
+}
+
 // The box and list texts are UTF-8, as the engine's are everywhere.
 TEST_F(Win32RunTest, MissingDirectoryIsReportedInUtf8) {
     const std::string missing = dir / "Bücher";
