@@ -9,6 +9,7 @@
 #include "DisplayText.h"
 #include "FileOrder.h"
 #include "Format.h"
+#include "NameRules.h"
 #include "PathRules.h"
 #include "Scan.h"
 #include "Texts.h"
@@ -91,6 +92,13 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
         m_totals.renamableFiles += static_cast<int>(scan->FileCount());
         return std::vector<Subdirectory>();
     }
+    // A prefix derived from a subdirectory's name is checked as the run
+    // checked the typed one; its files then get their ERROR lines, while its
+    // subdirectories, named each after itself, are scanned as ever.
+    const bool prefixRefused = depth > 0 && m_env.settings.m_bNameLikeDirectory && !IsValidPrefix(namePrefix);
+    if (prefixRefused) {
+        Warn(m_env.host, Format(texts::kInvalidName, Displayed(namePrefix, m_env.fileSystem.Rules()).c_str()));
+    }
     if (!scan->Confirm(recurse)) {
         // A stop asked for during the question ends the run here.
         if (m_env.host.StopRequested()) m_totals.stop = StopReason::Asked;
@@ -100,15 +108,18 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
     // Only now, so that an order that reads the files reads none the user said
     // No to. A stop meanwhile leaves every file of the directory as it is, as
     // a stop before its first file would.
-    if (m_env.order != nullptr && !scan->OrderFiles(*m_env.order, m_totals.filesHandled)) {
+    if (m_env.order != nullptr && !prefixRefused && !scan->OrderFiles(*m_env.order, m_totals.filesHandled)) {
         m_totals.stop = StopReason::Asked;
     }
     if (m_env.journal != nullptr) m_env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(m_counter);
     m_env.host.ShowProgress({m_totals.filesHandled, path});
-    const int renamed = scan->RenumberFiles(m_counter, m_totals);
+    if (prefixRefused) {
+        scan->RefuseFiles(m_counter, m_totals, texts::kReasonInvalidPrefix);
+    } else {
+        m_totals.renamedFiles += scan->RenumberFiles(m_counter, m_totals);
+    }
     m_totals.renamableFiles += static_cast<int>(scan->FileCount());
-    m_totals.renamedFiles += renamed;
     std::vector<Subdirectory> subdirectories = scan->TakeSubdirectories();
     m_totals.examinedPaths += static_cast<int>(subdirectories.size());
     return subdirectories;

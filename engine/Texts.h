@@ -48,6 +48,11 @@ inline constexpr char kError[] = "\t%04lld - ERROR:  %s -> %s";
 // Why a file got an ERROR line without a rename being tried.
 inline constexpr char kReasonNumberTooLarge[] = "Number too large";
 inline constexpr char kReasonNameTooLong[] = "File name too long";
+// A name of more than one entry here (on Windows a colon: a stream of a
+// file), which the undo could not give back.
+inline constexpr char kReasonNameNotPlain[] = "Not a plain file name (':' or a path separator)";
+// Files of a directory whose own name gives a prefix no file name may hold.
+inline constexpr char kReasonInvalidPrefix[] = "Name prefix holds a character no file name may hold";
 inline constexpr char kReasonOwnLog[] = "The run's own log file";
 inline constexpr char kReasonOwnJournal[] = "The run's own journal";
 inline constexpr char kReasonJournalFailed[] = "The journal could not be written";

@@ -11,7 +11,7 @@
 #include "LineFormat.h"
 #include "JournalTexts.h"
 #include "JournalTree.h"
-#include "RecordRules.h"
+#include "NameRules.h"
 #include "PathRules.h"
 #include "Texts.h"
 #include "Warning.h"

@@ -143,6 +143,28 @@ TEST_F(Win32RunTest, ControlCharactersInANameAreShownEscaped) {
     EXPECT_EQ(Count(bytes, "a\\nb.jpg -> X00001.jpg"), 1u) << bytes;
 }
 
+// Names Linux made that hold a colon, which Wine lists and would rename:
+// on NTFS such a name is a stream of another file, and the undo would refuse
+// to give it back. Neither a name with one nor a prefix with one is made.
+TEST_F(Win32RunTest, NoNameWithAColonIsRenamedOrMade) {
+    const std::string colon = UnixMadeDirectory("colon");
+    ASSERT_FALSE(colon.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    Scan(colon);
+    EXPECT_TRUE(Listed("\t0001 - ERROR:  a:b.jpg -> X00001.jpg") || Listed("\t0002 - ERROR:  a:b.jpg -> X00002.jpg"));
+    EXPECT_EQ(NamesIn(colon).count("a:b.jpg"), 1u);
+    EXPECT_EQ(ReadFile(colon + "\\a:b.jpg"), "colon");
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"a:b.jpg: Not a plain file name (':' or a path separator)"});
+
+    const std::string derived = UnixMadeDirectory("derived");
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+    Scan(derived);
+    EXPECT_TRUE(Listed("\t0001 - ERROR:  d.jpg -> x:y00001.jpg"));
+    EXPECT_EQ(NamesIn(derived + "\\x:y"), std::set<std::string>{"d.jpg"});
+    EXPECT_EQ(NamesIn(derived), (std::set<std::string>{"ok", "x:y"})) << "no stream of a file x";
+    EXPECT_EQ(NamesIn(derived + "\\ok"), std::set<std::string>{"ok00001.jpg"});
+}
+
 // The box and list texts are UTF-8, as the engine's are everywhere.
 TEST_F(Win32RunTest, MissingDirectoryIsReportedInUtf8) {
     const std::string missing = dir / "Bücher";
