@@ -84,11 +84,18 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
         ++m_totals.unlistedDirectories;
         return std::nullopt;
     }
+    // Exchanged or replaced since its parent was listed, or of a name the
+    // undo would not go through (on Windows a colon, which Linux makes): no
+    // question, for nothing in it or below it will be touched.
+    const char* refusal = nullptr;
     if (listed != nullptr && !directory->IsListedAs(*listed)) {
-        // Exchanged or replaced since its parent was listed: no question, for
-        // nothing in it will be touched.
+        refusal = texts::kReasonDirectoryGone;
+    } else if (depth > 0 && !NamesOneEntry(name, m_env.fileSystem.Rules())) {
+        refusal = texts::kReasonDirectoryNotPlain;
+    }
+    if (refusal != nullptr) {
         scan->AppendHeader(m_counter);
-        scan->RefuseFiles(m_counter, m_totals, texts::kReasonDirectoryGone);
+        scan->RefuseFiles(m_counter, m_totals, refusal);
         m_totals.renamableFiles += static_cast<int>(scan->FileCount());
         return std::vector<Subdirectory>();
     }

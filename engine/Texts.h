@@ -51,6 +51,7 @@ inline constexpr char kReasonNameTooLong[] = "File name too long";
 // A name of more than one entry here (on Windows a colon: a stream of a
 // file), which the undo could not give back.
 inline constexpr char kReasonNameNotPlain[] = "Not a plain file name (':' or a path separator)";
+inline constexpr char kReasonDirectoryNotPlain[] = "Not a plain directory name (':' or a path separator)";
 // Files of a directory whose own name gives a prefix no file name may hold.
 inline constexpr char kReasonInvalidPrefix[] = "Name prefix holds a character no file name may hold";
 inline constexpr char kReasonOwnLog[] = "The run's own log file";

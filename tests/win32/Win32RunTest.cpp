@@ -161,6 +161,7 @@ TEST_F(Win32RunTest, NoNameWithAColonIsRenamedOrMade) {
     Scan(derived);
     EXPECT_TRUE(Listed("\t0001 - ERROR:  d.jpg -> x:y00001.jpg"));
     EXPECT_EQ(NamesIn(derived + "\\x:y"), std::set<std::string>{"d.jpg"});
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"d.jpg: Not a plain directory name (':' or a path separator)"});
     EXPECT_EQ(NamesIn(derived), (std::set<std::string>{"ok", "x:y"})) << "no stream of a file x";
     EXPECT_EQ(NamesIn(derived + "\\ok"), std::set<std::string>{"ok00001.jpg"});
 }
