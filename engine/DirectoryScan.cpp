@@ -164,7 +164,8 @@ Decision DirectoryScan::Settle(const FileInHand& file, Decision decision, Attemp
 DirectoryScan::Attempt DirectoryScan::Rename(const FileInHand& file, long long n) {
     Attempt attempt{m_names.Compose(file.extensionText, n), RenameResult::Done, {}};
     if (!m_env.settings.m_bSimulate) {
-        attempt.result = m_directory.Rename(file.oldName.data(), attempt.newName.data(), attempt.reason);
+        attempt.result = m_directory.RenameIdentified(file.oldName.data(), file.listed.identity,
+                                                      attempt.newName.data(), attempt.reason);
     }
     return attempt;
 }

@@ -60,6 +60,9 @@ inline constexpr char kReasonJournalFailed[] = "The journal could not be written
 // A directory that is not the one it was found as: its path leads elsewhere
 // now, or the undo cannot reach it as the run's own.
 inline constexpr char kReasonDirectoryGone[] = "Directory gone or replaced";
+// A file whose name leads to another file than the one listed (or, for
+// the undo, identified) just before its rename.
+inline constexpr char kReasonAnotherFile[] = "Another file under its name now";
 // A directory the undo could not open because the process has no handle
 // left: what stands there may well be the run's own.
 inline constexpr char kReasonOutOfHandles[] = "Too many open files";

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "Utf16.h"
@@ -163,6 +164,41 @@ TEST_F(Win32UnicodeNamesTest, NamesThatDifferOnlyInCaseAreEachReachedExactly) {
         ASSERT_EQ(file->ReadAt(0, bytes, sizeof bytes), 5u);
         EXPECT_EQ(std::string(bytes, 5), content);
     }
+}
+
+// Two names Linux made of bytes that are no UTF-8 list alike under Wine
+// (U+FFFD), and that name leads to one of them only: a rename asked for the
+// other file renames nothing, whatever file the name leads to.
+TEST_F(Win32UnicodeNamesTest, AFileIsRenamedOnlyAsTheFileListed) {
+    const std::string alike = UnixMadeDirectory("alike");
+    ASSERT_FALSE(alike.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    const std::unique_ptr<IDirectory> directory = Open(alike);
+    ASSERT_NE(directory, nullptr);
+    const char* const name = "\xEF\xBF\xBD.jpg";
+    std::vector<FileIdentity> listed;
+    ASSERT_TRUE(directory->List([&](const DirEntry& entry) {
+        if (entry.name == name) listed.push_back(entry.identity);
+    }));
+    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_NE(listed[0], listed[1]);
+    FileIdentity reached;
+    ASSERT_TRUE(directory->Identify(name, reached));
+    const FileIdentity other = reached == listed[0] ? listed[1] : listed[0];
+
+    std::string reason;
+    EXPECT_EQ(directory->RenameIdentified(name, other, "X00001.jpg", reason), RenameResult::Failed);
+    EXPECT_EQ(reason, "Another file under its name now");
+    FileIdentity found;
+    EXPECT_FALSE(directory->Identify("X00001.jpg", found)) << "the file the name led to was renamed";
+
+    ASSERT_EQ(directory->RenameIdentified(name, reached, "X00002.jpg", reason), RenameResult::Done) << reason;
+    ASSERT_EQ(directory->RenameIdentified(name, other, "X00003.jpg", reason), RenameResult::Done) << reason;
+    ASSERT_TRUE(directory->Identify("X00002.jpg", found));
+    EXPECT_EQ(found, reached);
+    ASSERT_TRUE(directory->Identify("X00003.jpg", found));
+    EXPECT_EQ(found, other);
+    EXPECT_EQ((std::set<std::string>{ReadFile(alike + "\\X00002.jpg"), ReadFile(alike + "\\X00003.jpg")}),
+              (std::set<std::string>{"ff", "fe"}));
 }
 
 TEST_F(Win32UnicodeNamesTest, AFileIsReadAtAnyOffsetAndOnlyARegularFileIsOpened) {
