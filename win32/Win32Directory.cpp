@@ -269,14 +269,19 @@ RenameResult Win32Directory::RenameThroughHandle(const char* from, const FileIde
         reason = SystemMessage(::GetLastError());
         return RenameResult::Failed;
     }
+    // The file id alone: the volume's serial costs Wine ten times the rest of
+    // the check, and the file was reached through the directory's path, as
+    // the listing was, on the volume checked before the first rename.
     if (identity != nullptr) {
-        BY_HANDLE_FILE_INFORMATION information;
-        if (!Information(file.Get(), information)) {
-            reason = SystemMessage(::GetLastError());
+        FILE_INTERNAL_INFORMATION internal;
+        IO_STATUS_BLOCK status;
+        const NTSTATUS result =
+            ::NtQueryInformationFile(file.Get(), &status, &internal, sizeof internal, FileInternalInformation);
+        if (result < 0) {
+            reason = SystemMessage(::RtlNtStatusToDosError(result));
             return RenameResult::Failed;
         }
-        if (IdentityOf(information.dwVolumeSerialNumber,
-                       Join(information.nFileIndexHigh, information.nFileIndexLow)) != *identity) {
+        if (IdentityOf(m_volumeSerial, static_cast<std::uint64_t>(internal.IndexNumber.QuadPart)) != *identity) {
             reason = texts::kReasonAnotherFile;
             return RenameResult::Failed;
         }
