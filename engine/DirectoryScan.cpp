@@ -17,7 +17,8 @@ DirectoryScan::DirectoryScan(const ScanEnvironment& env, IDirectory& directory, 
       m_protocol(protocol),
       m_view(env.fileSystem, namePrefix),
       m_names(namePrefix),
-      m_rules(env.settings.m_bRenameForSure != 0, env.fileSystem.Rules(), m_view, directory, protocol, env.journal, m_names),
+      m_rules(env.settings.m_bRenameForSure != 0, env.fileSystem.Rules(), m_view, directory, protocol, env.journal,
+              m_names),
       m_planner(m_list, m_view, m_rules, m_names, directory, env.journal),
       m_lines(protocol, env.host, env.fileSystem.Rules(), path, env.settings.m_bLogging != 0, namePrefix) {}
 

@@ -270,8 +270,8 @@ RenameResult Win32Directory::RenameThroughHandle(const char* from, const FileIde
         return RenameResult::Failed;
     }
     // The file id alone: the volume's serial costs Wine ten times the rest of
-    // the check, and the file was reached through the directory's path, as
-    // the listing was, on the volume checked before the first rename.
+    // the check, and the file was reached by the directory's path, which led
+    // to the listed directory, on its volume, before the first rename.
     if (identity != nullptr) {
         FILE_INTERNAL_INFORMATION internal;
         IO_STATUS_BLOCK status;
@@ -291,7 +291,7 @@ RenameResult Win32Directory::RenameThroughHandle(const char* from, const FileIde
     // directory. The system's own form of the literal "\\?\" (and "\\.\")
     // is "\??\". Without ReplaceIfExists an existing target, whatever its
     // case, is refused.
-    std::wstring target = L"\\??\\" + m_literalPrefix.substr(4) + Widen(to);
+    const std::wstring target = L"\\??\\" + m_literalPrefix.substr(4) + Widen(to);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = FALSE;
