@@ -17,7 +17,8 @@ DirectoryScan::DirectoryScan(const ScanEnvironment& env, IDirectory& directory, 
       m_protocol(protocol),
       m_view(env.fileSystem, namePrefix),
       m_names(namePrefix),
-      m_rules(env.settings.m_bRenameForSure != 0, m_view, directory, protocol, env.journal, m_names),
+      m_rules(env.settings.m_bRenameForSure != 0, env.fileSystem.Rules(), m_view, directory, protocol, env.journal,
+              m_names),
       m_planner(m_list, m_view, m_rules, m_names, directory, env.journal),
       m_lines(protocol, env.host, env.fileSystem.Rules(), path, env.settings.m_bLogging != 0, namePrefix) {}
 
@@ -165,7 +166,8 @@ Decision DirectoryScan::Settle(const FileInHand& file, Decision decision, Attemp
 DirectoryScan::Attempt DirectoryScan::Rename(const FileInHand& file, long long n) {
     Attempt attempt{m_names.Compose(file.extensionText, n), RenameResult::Done, {}};
     if (!m_env.settings.m_bSimulate) {
-        attempt.result = m_directory.Rename(file.oldName.data(), attempt.newName.data(), attempt.reason);
+        attempt.result = m_directory.RenameIdentified(file.oldName.data(), file.listed.Identity(),
+                                                      attempt.newName.data(), attempt.reason);
     }
     return attempt;
 }

@@ -130,6 +130,16 @@ public:
     // the names end with their zero, as the system takes them. On Failed,
     // reason says why in the system's words.
     virtual RenameResult Rename(const char* from, const char* to, std::string& reason) = 0;
+
+    // Renames as Rename does, but only while from is still the file of this
+    // identity (as the listing or Identify gave it); Failed, with the reason,
+    // when the name leads to another file now. A platform that renames by
+    // name alone keeps the default.
+    virtual RenameResult RenameIdentified(const char* from, const FileIdentity& identity, const char* to,
+                                          std::string& reason) {
+        (void)identity;
+        return Rename(from, to, reason);
+    }
 };
 
 // What the engine needs of a file system.

@@ -1,6 +1,7 @@
 #include "KeepRules.h"
 
 #include "Ascii.h"
+#include "NameRules.h"
 #include "Numbers.h"
 #include "Texts.h"
 #include "Utf8.h"
@@ -14,7 +15,12 @@ Decision KeepRules::Renaming(const FileInHand& file, long long n) const {
     // A name that cannot be written in full, or a number past the printable
     // range, is an error, never a shortened name.
     if (n > kLargestNumber) return {Decision::Kind::Error, n, n + 1, texts::kReasonNumberTooLarge};
-    if (!m_directory.Fits(m_names.Compose(file.extensionText, n)) || !m_directory.Fits(file.oldName)) {
+    const std::string_view newName = m_names.Compose(file.extensionText, n);
+    // Never a rename the undo would refuse to take back.
+    if (!IsRenameARunMakes(file.oldName, newName, m_pathRules)) {
+        return {Decision::Kind::Error, n, n + 1, texts::kReasonNameNotPlain};
+    }
+    if (!m_directory.Fits(newName) || !m_directory.Fits(file.oldName)) {
         return {Decision::Kind::Error, n, n + 1, texts::kReasonNameTooLong};
     }
     if (m_protocol.IsLog(file.listed.Identity())) return {Decision::Kind::Error, n, n + 1, texts::kReasonOwnLog};

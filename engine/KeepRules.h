@@ -33,12 +33,14 @@ bool KeepsAlreadyNumbered(std::string_view baseName, long long n);
 // The keep and taken rules of one directory, in their order: a taken target
 // keeps the file or moves it on to the next free number; a free one keeps an
 // already numbered file unless renaming for sure; everything else is renamed,
-// unless its new name cannot be made or it is the run's own log or journal.
+// unless its new name cannot be made, the undo could not give its old name
+// back (NameRules.h), or it is the run's own log or journal.
 class KeepRules {
 public:
-    KeepRules(bool renameForSure, const DirectoryView& view, const IDirectory& directory, const Protocol& protocol,
-              const IRunJournal* journal, NewNameComposer& names)
+    KeepRules(bool renameForSure, const PathRules& pathRules, const DirectoryView& view, const IDirectory& directory,
+              const Protocol& protocol, const IRunJournal* journal, NewNameComposer& names)
         : m_renameForSure(renameForSure),
+          m_pathRules(pathRules),
           m_view(view),
           m_directory(directory),
           m_protocol(protocol),
@@ -61,6 +63,7 @@ private:
     long long NextFreeNumber(const FileInHand& file, long long n) const;
 
     bool m_renameForSure;
+    const PathRules& m_pathRules;
     const DirectoryView& m_view;
     const IDirectory& m_directory;
     const Protocol& m_protocol;

@@ -13,7 +13,9 @@ struct PathRules {
     bool escapeControls;          // names may hold control characters: show them escaped
 };
 
-inline constexpr PathRules kWindowsPathRules{true, "\\/", '\\', false};
+// Under Wine a Windows build lists the names Linux made, control characters
+// and all: both show them escaped.
+inline constexpr PathRules kWindowsPathRules{true, "\\/", '\\', true};
 inline constexpr PathRules kPosixPathRules{false, "/", '/', true};
 
 // A path split the way the C runtime's _splitpath splits it. The views point

@@ -9,24 +9,13 @@
 #include "FileOrder.h"
 #include "Format.h"
 #include "JournalTexts.h"
+#include "NameRules.h"
 #include "Protocol.h"
 #include "Scan.h"
 #include "Texts.h"
 #include "Warning.h"
 
 namespace {
-
-// Characters a Windows file name cannot hold, and those that would move a
-// target out of its directory.
-bool IsValidPrefix(const std::string& name) {
-    constexpr std::string_view kForbidden = "\\/:*?\"<>|";
-    for (unsigned char c : name) {
-        if ((c >= 0x01 && c <= 0x1F) || kForbidden.find(static_cast<char>(c)) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
 
 RunOutcome Cancel(IRunHost& host) {
     host.SetStatus(texts::kStatusCanceled);

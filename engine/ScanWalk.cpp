@@ -9,6 +9,7 @@
 #include "DisplayText.h"
 #include "FileOrder.h"
 #include "Format.h"
+#include "NameRules.h"
 #include "PathRules.h"
 #include "Scan.h"
 #include "Texts.h"
@@ -83,13 +84,27 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
         ++m_totals.unlistedDirectories;
         return std::nullopt;
     }
+    // Exchanged or replaced since its parent was listed, or of a name the
+    // undo would not go through (on Windows a colon, which Linux makes): no
+    // question, for nothing in it or below it will be touched.
+    const char* refusal = nullptr;
     if (listed != nullptr && !directory->IsListedAs(*listed)) {
-        // Exchanged or replaced since its parent was listed: no question, for
-        // nothing in it will be touched.
+        refusal = texts::kReasonDirectoryGone;
+    } else if (depth > 0 && !NamesOneEntry(name, m_env.fileSystem.Rules())) {
+        refusal = texts::kReasonDirectoryNotPlain;
+    }
+    if (refusal != nullptr) {
         scan->AppendHeader(m_counter);
-        scan->RefuseFiles(m_counter, m_totals, texts::kReasonDirectoryGone);
+        scan->RefuseFiles(m_counter, m_totals, refusal);
         m_totals.renamableFiles += static_cast<int>(scan->FileCount());
         return std::vector<Subdirectory>();
+    }
+    // A prefix derived from a subdirectory's name is checked as the run
+    // checked the typed one; its files then get their ERROR lines, while its
+    // subdirectories, named each after itself, are scanned as ever.
+    const bool prefixRefused = depth > 0 && m_env.settings.m_bNameLikeDirectory && !IsValidPrefix(namePrefix);
+    if (prefixRefused) {
+        Warn(m_env.host, Format(texts::kInvalidName, Displayed(namePrefix, m_env.fileSystem.Rules()).c_str()));
     }
     if (!scan->Confirm(recurse)) {
         // A stop asked for during the question ends the run here.
@@ -101,21 +116,21 @@ std::optional<std::vector<Subdirectory>> TreeWalk::ScanOne(IDirectory* directory
     // No to. A stop meanwhile leaves every file of the directory as it is, as
     // a stop before its first file would.
     IFileOrder::OrderResult ordered = IFileOrder::OrderResult::Ordered;
-    if (m_env.order != nullptr) ordered = scan->OrderFiles(*m_env.order, m_totals.filesHandled);
+    if (m_env.order != nullptr && !prefixRefused) ordered = scan->OrderFiles(*m_env.order, m_totals.filesHandled);
     if (ordered == IFileOrder::OrderResult::Stopped) m_totals.stop = StopReason::Asked;
     if (m_env.journal != nullptr) m_env.journal->EnterDirectory(depth, name, directory->Identity());
     scan->AppendHeader(m_counter);
     m_env.host.ShowProgress({m_totals.filesHandled, path});
-    int renamed = 0;
-    if (ordered == IFileOrder::OrderResult::OutOfHandles) {
+    if (prefixRefused) {
+        scan->RefuseFiles(m_counter, m_totals, texts::kReasonInvalidPrefix);
+    } else if (ordered == IFileOrder::OrderResult::OutOfHandles) {
         // A file whose date could not be read would be numbered out of its
         // place: none is renamed, and each says why.
         scan->RefuseFiles(m_counter, m_totals, texts::kReasonOutOfHandles);
     } else {
-        renamed = scan->RenumberFiles(m_counter, m_totals);
+        m_totals.renamedFiles += scan->RenumberFiles(m_counter, m_totals);
     }
     m_totals.renamableFiles += static_cast<int>(scan->FileCount());
-    m_totals.renamedFiles += renamed;
     std::vector<Subdirectory> subdirectories = scan->TakeSubdirectories();
     m_totals.examinedPaths += static_cast<int>(subdirectories.size());
     return subdirectories;

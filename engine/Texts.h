@@ -48,12 +48,21 @@ inline constexpr char kError[] = "\t%04lld - ERROR:  %s -> %s";
 // Why a file got an ERROR line without a rename being tried.
 inline constexpr char kReasonNumberTooLarge[] = "Number too large";
 inline constexpr char kReasonNameTooLong[] = "File name too long";
+// A name of more than one entry here (on Windows a colon: a stream of a
+// file), which the undo could not give back.
+inline constexpr char kReasonNameNotPlain[] = "Not a plain file name (':' or a path separator)";
+inline constexpr char kReasonDirectoryNotPlain[] = "Not a plain directory name (':' or a path separator)";
+// Files of a directory whose own name gives a prefix no file name may hold.
+inline constexpr char kReasonInvalidPrefix[] = "Name prefix holds a character no file name may hold";
 inline constexpr char kReasonOwnLog[] = "The run's own log file";
 inline constexpr char kReasonOwnJournal[] = "The run's own journal";
 inline constexpr char kReasonJournalFailed[] = "The journal could not be written";
 // A directory that is not the one it was found as: its path leads elsewhere
 // now, or the undo cannot reach it as the run's own.
 inline constexpr char kReasonDirectoryGone[] = "Directory gone or replaced";
+// A file whose name leads to another file than the one listed (or, for
+// the undo, identified) just before its rename.
+inline constexpr char kReasonAnotherFile[] = "Another file under its name now";
 // A directory the undo could not open because the process has no handle
 // left: what stands there may well be the run's own. A directory whose files
 // the order could not all read for want of one: none of them is renamed.

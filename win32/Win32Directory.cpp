@@ -20,8 +20,9 @@ FileIdentity IdentityOf(std::uint32_t volumeSerial, std::uint64_t fileId) { retu
 
 bool IsDots(std::wstring_view name) { return name == L"." || name == L".."; }
 
-// A name that cannot reach past its directory or make a lookup a pattern.
-bool HasNoPathOrWildcard(const char* name) { return name[0] != '\0' && std::strpbrk(name, "\\/*?") == nullptr; }
+// A name that cannot reach past its directory, name a stream of a file or
+// make a lookup a pattern.
+bool HasNoPathOrWildcard(const char* name) { return name[0] != '\0' && std::strpbrk(name, "\\/:*?") == nullptr; }
 
 bool Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
     return ::GetFileInformationByHandle(handle, &information) != FALSE;
@@ -245,6 +246,16 @@ bool Win32Directory::StillAtItsPath() {
 }
 
 RenameResult Win32Directory::Rename(const char* from, const char* to, std::string& reason) {
+    return RenameThroughHandle(from, nullptr, to, reason);
+}
+
+RenameResult Win32Directory::RenameIdentified(const char* from, const FileIdentity& identity, const char* to,
+                                              std::string& reason) {
+    return RenameThroughHandle(from, &identity, to, reason);
+}
+
+RenameResult Win32Directory::RenameThroughHandle(const char* from, const FileIdentity* identity, const char* to,
+                                                 std::string& reason) {
     if (!m_pathChecked) {
         if (!StillAtItsPath()) {
             reason = texts::kReasonDirectoryGone;
@@ -256,9 +267,48 @@ RenameResult Win32Directory::Rename(const char* from, const char* to, std::strin
         reason = SystemMessage(ERROR_INVALID_NAME);
         return RenameResult::Failed;
     }
-    // Without MOVEFILE_REPLACE_EXISTING an existing target, whatever its
+    // The entry itself, a link not followed, and only the file listed: two
+    // names may lead to one file (under Wine, Linux names of bytes that are
+    // no UTF-8 all list as U+FFFD).
+    const Win32Handle file(::CreateFileW(PathIn(from).c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                                         nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsOpen()) {
+        reason = SystemMessage(::GetLastError());
+        return RenameResult::Failed;
+    }
+    // The file id alone: the volume's serial costs Wine ten times the rest of
+    // the check, and the file was reached by the directory's path, which led
+    // to the listed directory, on its volume, before the first rename.
+    if (identity != nullptr) {
+        FILE_INTERNAL_INFORMATION internal;
+        IO_STATUS_BLOCK status;
+        const NTSTATUS result =
+            ::NtQueryInformationFile(file.Get(), &status, &internal, sizeof internal, FileInternalInformation);
+        if (result < 0) {
+            reason = SystemMessage(::RtlNtStatusToDosError(result));
+            return RenameResult::Failed;
+        }
+        if (IdentityOf(m_volumeSerial, static_cast<std::uint64_t>(internal.IndexNumber.QuadPart)) != *identity) {
+            reason = texts::kReasonAnotherFile;
+            return RenameResult::Failed;
+        }
+    }
+    // By the directory's full path: Wine takes a plain name and no root
+    // directory as relative to the current directory, and refuses a root
+    // directory. The system's own form of the literal "\\?\" (and "\\.\")
+    // is "\??\". Without ReplaceIfExists an existing target, whatever its
     // case, is refused.
-    if (::MoveFileExW(PathIn(from).c_str(), PathIn(to).c_str(), 0)) return RenameResult::Done;
+    const std::wstring target = L"\\??\\" + m_literalPrefix.substr(4) + Widen(to);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
+    if (::SetFileInformationByHandle(file.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+        return RenameResult::Done;
+    }
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return RenameResult::TargetExists;
     reason = SystemMessage(error);

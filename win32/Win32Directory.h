@@ -13,10 +13,13 @@
 // A directory held by a handle: listed through it, so that each entry comes
 // with its file id, and its subdirectories opened relative to it, entered
 // only when each is the directory its listing gave (same file id, no
-// reparse point; unlisted, no reparse point by its attributes). Renames,
-// lookups and reads go by full path in the literal "\\?\" form, since a rename through a handle goes by the path the file was
-// opened by anyway; before its first rename the directory checks that its
-// path still leads to the directory it holds.
+// reparse point; unlisted, no reparse point by its attributes). Lookups and
+// reads go by full path in the literal "\\?\" form. A file is renamed
+// through a handle of its own: opened by that path without following a
+// reparse point, checked against the identity it was listed with, and
+// renamed within the directory it lies in, never replacing. Before its first
+// rename the directory checks that its path still leads to the directory it
+// holds.
 class Win32Directory : public IDirectory {
 public:
     // information: the handle's. literalPrefix: the directory's full path
@@ -50,6 +53,8 @@ public:
     bool OutOfHandles() override;
     bool LastWrite(const char* name, WriteTime& time) override;
     RenameResult Rename(const char* from, const char* to, std::string& reason) override;
+    RenameResult RenameIdentified(const char* from, const FileIdentity& identity, const char* to,
+                                  std::string& reason) override;
 
     // The entry's size, creation and last-write time, as journals before
     // version 3 named a file; false when there is none.
@@ -58,6 +63,9 @@ public:
 private:
     std::wstring PathIn(const char* name) const;
     bool StillAtItsPath();
+    // identity: null to rename whatever file the name leads to.
+    RenameResult RenameThroughHandle(const char* from, const FileIdentity* identity, const char* to,
+                                     std::string& reason);
 
     Win32Handle m_handle;
     std::string m_topPrefix;

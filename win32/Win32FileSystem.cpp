@@ -1,10 +1,12 @@
 #include "Win32FileSystem.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,12 +18,31 @@
 #include "Win32LogFile.h"
 #include "Win32Path.h"
 
+// ntdll's, as the kernel's documentation names it; no user-mode header declares it.
+extern "C" NTSYSAPI NTSTATUS NTAPI RtlUpcaseUnicodeString(PUNICODE_STRING destination, PCUNICODE_STRING source,
+                                                          BOOLEAN allocate);
+
 namespace {
 
 // A run's top is refused when its full path and "\*.*" would pass the path
 // limit, as when a run began by listing that pattern: the same tops are
 // found as ever, though directories are listed through handles now.
 constexpr std::size_t kListingPattern = 4;  // "\*.*"
+
+// What the file system's lookup folds by: one unit after the other through
+// the upcase table, which leaves surrogates as they are.
+std::wstring UpperCasedUnits(const std::wstring& text) {
+    std::wstring upper(text.size(), L'\0');
+    // A UNICODE_STRING holds at most 32767 units.
+    constexpr std::size_t kMostUnits = 32767;
+    for (std::size_t at = 0; at < text.size(); at += kMostUnits) {
+        const auto bytes = static_cast<USHORT>(std::min(text.size() - at, kMostUnits) * sizeof(wchar_t));
+        UNICODE_STRING source{bytes, bytes, const_cast<wchar_t*>(text.data() + at)};
+        UNICODE_STRING destination{0, bytes, upper.data() + at};
+        ::RtlUpcaseUnicodeString(&destination, &source, FALSE);
+    }
+    return upper;
+}
 
 }  // namespace
 
@@ -60,14 +81,12 @@ std::unique_ptr<ILogFile> Win32FileSystem::OpenLog(const std::string& path) {
 
 void Win32FileSystem::NameKey(std::string_view name, std::string& key) const {
     // Names compare as NTFS compares them: each UTF-16 code unit upper-cased
-    // on its own, by the invariant table ("č" is "Č", "ß" is not "SS").
+    // on its own, by the system's own table ("č" is "Č", "ß" is not "SS"),
+    // and a surrogate never: U+10400 and U+10428 are two names.
     if (IsAsciiText(name)) {
         key.assign(name);
         UpperCaseAsciiInPlace(key);
         return;
     }
-    std::wstring wide = Widen(name);
-    const int size = static_cast<int>(wide.size());
-    ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), size, wide.data(), size, nullptr, nullptr, 0);
-    key = Narrow(wide);
+    key = Narrow(UpperCasedUnits(Widen(name)));
 }

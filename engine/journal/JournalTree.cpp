@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RecordRules.h"
+#include "NameRules.h"
 #include "Texts.h"
 
 JournalTree::JournalTree(const JournalContents& journal, IDirectory& top, const PathRules& rules)

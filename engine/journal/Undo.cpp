@@ -11,7 +11,7 @@
 #include "LineFormat.h"
 #include "JournalTexts.h"
 #include "JournalTree.h"
-#include "RecordRules.h"
+#include "NameRules.h"
 #include "PathRules.h"
 #include "Texts.h"
 #include "Warning.h"
@@ -64,8 +64,15 @@ public:
         return m_earlier.Identify(*m_directory, name.c_str(), identity);
     }
 
-    RenameResult Rename(const std::string& from, const std::string& to, std::string& reason) {
-        if (!m_simulate) return m_directory->Rename(from.c_str(), to.c_str(), reason);
+    // found: from's identity as Identify gave it.
+    RenameResult Rename(const std::string& from, const FileIdentity& found, const std::string& to,
+                        std::string& reason) {
+        if (!m_simulate) {
+            // Only an identity of the current form tells the file the rename reaches.
+            return m_identities == RecordIdentities::Current
+                       ? m_directory->RenameIdentified(from.c_str(), found, to.c_str(), reason)
+                       : m_directory->Rename(from.c_str(), to.c_str(), reason);
+        }
         FileIdentity identity;
         if (Identify(to, identity)) return RenameResult::TargetExists;
         if (!Identify(from, identity)) return RenameResult::Failed;
@@ -145,8 +152,9 @@ Verdict UndoRecord(UndoFiles& files, const JournalContents& journal, const Journ
         return atOldName ? Verdict::NotRenamed : Verdict::Gone;
     }
     if (!SameFile(found, record.identity, journal)) return Verdict::AnotherFile;
-    if (files.Identify(record.oldName, found)) return Verdict::OldNameTaken;
-    switch (files.Rename(record.newName, record.oldName, reason)) {
+    FileIdentity atOldName;
+    if (files.Identify(record.oldName, atOldName)) return Verdict::OldNameTaken;
+    switch (files.Rename(record.newName, found, record.oldName, reason)) {
     case RenameResult::Done: return Verdict::Undone;
     case RenameResult::TargetExists: return Verdict::OldNameTaken;
     case RenameResult::Failed: break;

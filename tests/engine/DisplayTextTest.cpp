@@ -12,6 +12,7 @@ namespace {
 // and a bit: a name shows escaped exactly when it holds a control character.
 TEST(DisplayTextTest, EscapesEveryControlByteWhereverItStands) {
     std::string scratch;
+    std::string windowsScratch;
     for (int value = 1; value < 256; ++value) {
         const bool control = value < 0x20 || value == 0x7F;
         char hex[5];
@@ -25,10 +26,12 @@ TEST(DisplayTextTest, EscapesEveryControlByteWhereverItStands) {
                 const std::string_view shown = ForDisplay(name, kPosixPathRules, scratch);
                 if (!control) {
                     EXPECT_EQ(shown.data(), name.data());  // the name itself, not a copy
+                    EXPECT_EQ(ForDisplay(name, kWindowsPathRules, windowsScratch).data(), name.data());
                     continue;
                 }
                 EXPECT_EQ(shown, std::string(at, 'a') + escape + std::string(length - 1 - at, 'a'));
-                EXPECT_EQ(ForDisplay(name, kWindowsPathRules, scratch).data(), name.data());
+                // A name Linux made reaches the Windows build as it is (under Wine).
+                EXPECT_EQ(ForDisplay(name, kWindowsPathRules, windowsScratch), shown);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "DisplayText.h"
 #include "EngineFixture.h"
 #include "ForwardingFileSystem.h"
 
@@ -143,7 +144,8 @@ TEST_P(PrefixCheckTest, RefusesCharactersNoFileNameMayHold) {
         EXPECT_EQ(fs.renameCalls, 1);
     } else {
         ASSERT_EQ(host.boxes.size(), 1u);
-        EXPECT_EQ(host.boxes[0].text, "Der Einleitungsname \"" + settings.m_strName +
+        // A control character shows escaped, as in every message.
+        EXPECT_EQ(host.boxes[0].text, "Der Einleitungsname \"" + Displayed(settings.m_strName, kWindowsPathRules) +
                                           "\" ist als Dateiname ungültig (enthält unerlaubte Zeichen).");
         EXPECT_EQ(host.Texts(), Names{host.boxes[0].text});
         EXPECT_EQ(host.Status(), "SCAN CANCELED!");

@@ -301,6 +301,48 @@ TEST_F(ScanTest, LikeDirectoryGivesSubdirectoriesTheirOwnNamesAtEveryDepth) {
     EXPECT_TRUE(fs.Exists("C:\\F\\Meier, Hans\\ HansMeier00001.jpg"));
 }
 
+// A prefix derived from a directory's name is checked as a typed one is.
+// That directory's files get ERROR lines; its subdirectories, named after
+// themselves, are renamed as ever.
+TEST_F(ScanTest, ADerivedPrefixNoFileNameMayHoldRenamesNothing) {
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+    settings.m_strName = "Top";
+    AddFiles("C:\\F\\x*y", {"a.jpg"});
+    AddFiles("C:\\F\\x*y\\Rom", {"b.jpg"});
+    const RunOutcome outcome = Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - ERROR:  a.jpg -> x*y00001.jpg", "\t0001 - DONE:  b.jpg -> Rom00001.jpg"}));
+    EXPECT_TRUE(fs.Exists("C:\\F\\x*y\\a.jpg"));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Der Einleitungsname \"x*y\" ist als Dateiname ungültig (enthält unerlaubte Zeichen).");
+    EXPECT_EQ(host.errorReasons, Names{"a.jpg: Name prefix holds a character no file name may hold"});
+    EXPECT_EQ(outcome.totals.renamedFiles, 1);
+    EXPECT_EQ(outcome.totals.failedFiles, 1);
+}
+
+// A directory the undo would not go through (on Windows a colon names a
+// stream) is listed, but nothing in it or below it is renamed.
+TEST_F(ScanTest, NothingInADirectoryOfNoPlainNameIsRenamed) {
+    settings.m_bRecurse = 1;
+    AddFiles("C:\\F\\x:y", {"a.jpg"});
+    AddFiles("C:\\F\\x:y\\Rom", {"b.jpg"});
+    AddFiles("C:\\F\\ok", {"c.jpg"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - ERROR:  a.jpg -> X00001.jpg", "\t0001 - DONE:  c.jpg -> X00001.jpg"}));
+    EXPECT_TRUE(fs.Exists("C:\\F\\x:y\\Rom\\b.jpg"));
+    EXPECT_EQ(host.errorReasons, Names{"a.jpg: Not a plain directory name (':' or a path separator)"});
+}
+
+// A name the undo would refuse to give back is never made: on Windows a
+// colon names a stream of a file.
+TEST_F(ScanTest, AFileWhoseNameIsNoPlainNameIsAnError) {
+    AddFiles("C:\\F", {"a:b.jpg", "c.jpg"});
+    Run();
+    EXPECT_EQ(ResultLines(), (Names{"\t0001 - ERROR:  a:b.jpg -> X00001.jpg", "\t0002 - DONE:  c.jpg -> X00002.jpg"}));
+    EXPECT_TRUE(fs.Exists("C:\\F\\a:b.jpg"));
+    EXPECT_EQ(host.errorReasons, Names{"a:b.jpg: Not a plain file name (':' or a path separator)"});
+}
+
 TEST_F(ScanTest, WithoutRecursionSubdirectoriesAreCountedButNotVisited) {
     AddFiles("C:\\F\\s1", {"a.jpg"});
     fs.AddDirectory("C:\\F\\s2");

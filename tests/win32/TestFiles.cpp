@@ -54,6 +54,11 @@ std::string UnixNamesDirectory() {
     return path == nullptr ? std::string() : std::string(path);
 }
 
+std::string UnixMadeDirectory(const std::string& name) {
+    const char* path = std::getenv("KADRIX_UNIX_MADE_DIR");
+    return path == nullptr ? std::string() : std::string(path) + "\\" + name;
+}
+
 void MakeDirectory(const std::string& path) {
     if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) ADD_FAILURE() << "cannot create directory " << path;
 }

@@ -28,6 +28,9 @@ std::string LinkedDirectory();
 // The directory with "Č.jpg", "č.jpg" and a FIFO "pipe.jpg" that
 // with-linked-dir makes on the Unix side; empty without it.
 std::string UnixNamesDirectory();
+// The directory of that name in the one with-linked-dir fills with names
+// only Linux makes; empty without it.
+std::string UnixMadeDirectory(const std::string& name);
 
 void MakeDirectory(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content = "");

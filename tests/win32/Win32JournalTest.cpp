@@ -178,4 +178,54 @@ TEST_F(Win32UndoTest, AnOldNameTakenInAnyCaseIsNeverReplaced) {
     EXPECT_EQ(texts[5], "\t0001 - LEFT:  X00001.jpg -> a.jpg (old name taken)");
 }
 
+// Two names Linux made of bytes that are no UTF-8 list alike under Wine
+// (U+FFFD), and that name leads to one of them only: each file is renamed
+// only as the file listed, so that every record names the file at its new
+// name and the undo takes back no other file's rename.
+TEST_F(Win32UndoTest, AFileIsRenamedOnlyAsTheFileListed) {
+    const std::string alike = UnixMadeDirectory("alike");
+    ASSERT_FALSE(alike.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    settings.m_strPath = alike;
+    const RunOutcome run = JournaledRun();
+    EXPECT_EQ(run.totals.renamedFiles + run.totals.failedFiles, 2);
+    EXPECT_GE(run.totals.renamedFiles, 1);
+    JournalContents journal;
+    ASSERT_EQ(ReadJournal(store, lastJournal, fileSystem.Rules(), earlierJournals, journal), JournalReadResult::Read);
+    const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(alike);
+    ASSERT_NE(directory, nullptr);
+    std::set<std::string> contents;
+    for (const JournalRecord& record : journal.records) {
+        SCOPED_TRACE(record.newName);
+        FileIdentity now;
+        // A record of a rename that was refused names no file.
+        if (!directory->Identify(record.newName.c_str(), now)) continue;
+        EXPECT_EQ(now, record.identity) << "the journal names the file renamed";
+        contents.insert(ReadFile(alike + "\\" + record.newName));
+    }
+    EXPECT_EQ(contents.size(), static_cast<std::size_t>(run.totals.renamedFiles)) << "no file renamed twice";
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(undo.counts.failed, 0);
+    EXPECT_EQ(undo.counts.undone + undo.counts.left, static_cast<int>(journal.records.size()));
+}
+
+// Old names that are a case pair beyond the BMP are two names to the file
+// system: the simulated undo predicts both renames back, as the undo makes them.
+TEST_F(Win32UndoTest, TheSimulatedUndoKeepsAstralCasePairsApart) {
+    const std::string upper = "\xF0\x90\x90\x80.jpg";  // U+10400
+    const std::string lower = "\xF0\x90\x90\xA8.jpg";  // U+10428
+    WriteFile(dir / ("Fotos\\" + upper), "upper");
+    WriteFile(dir / ("Fotos\\" + lower), "lower");
+    const auto before = Contents();
+    ASSERT_EQ(JournaledRun().totals.renamedFiles, 2);
+
+    UndoRequest simulated;
+    simulated.simulate = true;
+    const UndoOutcome prediction = UndoJournaled(simulated, store, fileSystem, earlierJournals, host, clock);
+    EXPECT_EQ(prediction.counts.undone, 2);
+    EXPECT_EQ(prediction.counts.left, 0);
+    const UndoOutcome undo = Undo();
+    EXPECT_EQ(undo.counts.undone, 2);
+    EXPECT_EQ(Contents(), before);
+}
+
 }  // namespace

@@ -71,6 +71,19 @@ TEST_F(Win32RunTest, CaseVariantOfTheTargetIsTaken) {
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"X00002.JPG"});
 }
 
+// A prefix beyond the BMP is its own name, not its case partner's: the file
+// named with one is no target of the other, and takes the first number.
+TEST_F(Win32RunTest, AnAstralPrefixIsNotItsCasePartner) {
+    const std::string upper = "\xF0\x90\x90\x80";  // U+10400
+    const std::string lower = "\xF0\x90\x90\xA8";  // U+10428
+    WriteFile(dir / (upper + "00001.jpg"), "file");
+    settings.m_strName = lower;
+    settings.m_bRenameForSure = 0;
+    Scan(dir.Path());
+    EXPECT_TRUE(Listed("\t0001 - DONE:  " + upper + "00001.jpg -> " + lower + "00001.jpg"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{lower + "00001.jpg"});
+}
+
 // The log as a Windows program writes it: CR LF line breaks, names in the
 // ANSI code page, one START/END block per run appended after the last.
 TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {
@@ -106,6 +119,51 @@ TEST_F(Win32RunTest, LogFileHasCrLfWindows1252AndOneBlockPerRun) {
         EXPECT_TRUE(std::regex_match(first[8], end)) << first[8];
         EXPECT_EQ(first[9], "");
     }
+}
+
+// A line feed in a name Linux made stays inside its line, in the protocol
+// and in the log, written as \n; the name itself is the one tried.
+TEST_F(Win32RunTest, ControlCharactersInANameAreShownEscaped) {
+    const std::string made = UnixMadeDirectory("control");
+    ASSERT_FALSE(made.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    const std::string log = dir / "_rename.log";
+    settings.m_bLogging = 1;
+    settings.m_strLogFile = log;
+    Scan(made);
+
+    const auto texts = host.Texts();
+    const auto line = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("\t0001 - ", 0) == 0;
+    });
+    ASSERT_NE(line, texts.end());
+    EXPECT_NE(line->find("a\\nb.jpg -> X00001.jpg"), std::string::npos) << *line;
+    for (const std::string& text : texts) EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    const std::string bytes = ReadFile(log);
+    EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n")) << "a line break without CR";
+    EXPECT_EQ(Count(bytes, "a\\nb.jpg -> X00001.jpg"), 1u) << bytes;
+}
+
+// Names Linux made that hold a colon, which Wine lists and would rename:
+// on NTFS such a name is a stream of another file, and the undo would refuse
+// to give it back. Neither a name with one nor a prefix with one is made.
+TEST_F(Win32RunTest, NoNameWithAColonIsRenamedOrMade) {
+    const std::string colon = UnixMadeDirectory("colon");
+    ASSERT_FALSE(colon.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    Scan(colon);
+    EXPECT_TRUE(Listed("\t0001 - ERROR:  a:b.jpg -> X00001.jpg") || Listed("\t0002 - ERROR:  a:b.jpg -> X00002.jpg"));
+    EXPECT_EQ(NamesIn(colon).count("a:b.jpg"), 1u);
+    EXPECT_EQ(ReadFile(colon + "\\a:b.jpg"), "colon");
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"a:b.jpg: Not a plain file name (':' or a path separator)"});
+
+    const std::string derived = UnixMadeDirectory("derived");
+    settings.m_bRecurse = 1;
+    settings.m_bNameLikeDirectory = 1;
+    Scan(derived);
+    EXPECT_TRUE(Listed("\t0001 - ERROR:  d.jpg -> x:y00001.jpg"));
+    EXPECT_EQ(NamesIn(derived + "\\x:y"), std::set<std::string>{"d.jpg"});
+    EXPECT_EQ(host.errorReasons, std::vector<std::string>{"d.jpg: Not a plain directory name (':' or a path separator)"});
+    EXPECT_EQ(NamesIn(derived), (std::set<std::string>{"ok", "x:y"})) << "no stream of a file x";
+    EXPECT_EQ(NamesIn(derived + "\\ok"), std::set<std::string>{"ok00001.jpg"});
 }
 
 // The box and list texts are UTF-8, as the engine's are everywhere.

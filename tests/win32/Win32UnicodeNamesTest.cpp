@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "Utf16.h"
@@ -99,7 +100,8 @@ TEST_F(Win32UnicodeNamesTest, NamesAreTakenLiterally) {
 }
 
 // As NTFS compares: one UTF-16 code unit at a time, without regard to case,
-// and nothing more ("ß" is no "SS").
+// and nothing more ("ß" is no "SS", and a surrogate is not folded: the case
+// pairs beyond the BMP are two names each).
 TEST_F(Win32UnicodeNamesTest, NamesCompareAsTheFileSystemComparesThem) {
     struct Case {
         const char* existing;
@@ -118,6 +120,11 @@ TEST_F(Win32UnicodeNamesTest, NamesCompareAsTheFileSystemComparesThem) {
         {"\xC4\xB1.jpg", "I.jpg", false},                   // ı I
         {"\xEF\xBC\xA1.jpg", "A.jpg", false},               // Ａ A
         {"\xF0\x9F\x98\x80.jpg", "\xF0\x9F\x98\x81.jpg", false},
+        {"\xF0\x90\x90\xA8.jpg", "\xF0\x90\x90\x80.jpg", false},  // Deseret U+10428 U+10400
+        {"\xF0\x90\x90\x80.jpg", "\xF0\x90\x90\xA8.JPG", false},
+        {"\xF0\x90\x93\x98.jpg", "\xF0\x90\x92\xB0.jpg", false},  // Osage U+104D8 U+104B0
+        {"\xF0\x9E\xA4\xA2.jpg", "\xF0\x9E\xA4\x80.jpg", false},  // Adlam U+1E922 U+1E900
+        {"\xF0\x9E\xA4\xA2" "a.jpg", "\xF0\x9E\xA4\xA2" "A.JPG", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.existing) + " / " + c.asked);
@@ -157,6 +164,41 @@ TEST_F(Win32UnicodeNamesTest, NamesThatDifferOnlyInCaseAreEachReachedExactly) {
         ASSERT_EQ(file->ReadAt(0, bytes, sizeof bytes), 5u);
         EXPECT_EQ(std::string(bytes, 5), content);
     }
+}
+
+// Two names Linux made of bytes that are no UTF-8 list alike under Wine
+// (U+FFFD), and that name leads to one of them only: a rename asked for the
+// other file renames nothing, whatever file the name leads to.
+TEST_F(Win32UnicodeNamesTest, AFileIsRenamedOnlyAsTheFileListed) {
+    const std::string alike = UnixMadeDirectory("alike");
+    ASSERT_FALSE(alike.empty()) << "run through ctest: with-linked-dir provides KADRIX_UNIX_MADE_DIR";
+    const std::unique_ptr<IDirectory> directory = Open(alike);
+    ASSERT_NE(directory, nullptr);
+    const char* const name = "\xEF\xBF\xBD.jpg";
+    std::vector<FileIdentity> listed;
+    ASSERT_TRUE(directory->List([&](const DirEntry& entry) {
+        if (entry.name == name) listed.push_back(entry.identity);
+    }));
+    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_NE(listed[0], listed[1]);
+    FileIdentity reached;
+    ASSERT_TRUE(directory->Identify(name, reached));
+    const FileIdentity other = reached == listed[0] ? listed[1] : listed[0];
+
+    std::string reason;
+    EXPECT_EQ(directory->RenameIdentified(name, other, "X00001.jpg", reason), RenameResult::Failed);
+    EXPECT_EQ(reason, "Another file under its name now");
+    FileIdentity found;
+    EXPECT_FALSE(directory->Identify("X00001.jpg", found)) << "the file the name led to was renamed";
+
+    ASSERT_EQ(directory->RenameIdentified(name, reached, "X00002.jpg", reason), RenameResult::Done) << reason;
+    ASSERT_EQ(directory->RenameIdentified(name, other, "X00003.jpg", reason), RenameResult::Done) << reason;
+    ASSERT_TRUE(directory->Identify("X00002.jpg", found));
+    EXPECT_EQ(found, reached);
+    ASSERT_TRUE(directory->Identify("X00003.jpg", found));
+    EXPECT_EQ(found, other);
+    EXPECT_EQ((std::set<std::string>{ReadFile(alike + "\\X00002.jpg"), ReadFile(alike + "\\X00003.jpg")}),
+              (std::set<std::string>{"ff", "fe"}));
 }
 
 TEST_F(Win32UnicodeNamesTest, AFileIsReadAtAnyOffsetAndOnlyARegularFileIsOpened) {

@@ -1,4 +1,4 @@
-#include "RecordRules.h"
+#include "NameRules.h"
 
 #include "Ascii.h"
 
@@ -20,6 +20,16 @@ bool IsRenameARunMakes(std::string_view oldName, std::string_view newName, const
     const std::string_view number = newName.substr(0, newName.size() - extension.size());
     for (std::size_t i = number.size() - 5; i < number.size(); ++i) {
         if (!IsAsciiDigit(number[i])) return false;
+    }
+    return true;
+}
+
+bool IsValidPrefix(std::string_view prefix) {
+    constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+    for (unsigned char c : prefix) {
+        if (c <= 0x1F || kForbidden.find(static_cast<char>(c)) != std::string_view::npos) {
+            return false;
+        }
     }
     return true;
 }
