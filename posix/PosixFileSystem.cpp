@@ -96,6 +96,16 @@ RenameResult RenameNoReplace(int fromDir, const char* from, int toDir, const cha
     return RenameResult::Done;
 }
 
+// The wall clock of the process's time zone at a moment; the nanoseconds
+// are left as they were.
+bool LocalTimeOf(time_t seconds, CalendarTime& local) {
+    struct tm wall;
+    if (localtime_r(&seconds, &wall) == nullptr) return false;
+    local = {wall.tm_year + 1900, wall.tm_mon + 1, wall.tm_mday, wall.tm_hour,
+             wall.tm_min,         wall.tm_sec,     local.nanosecond};
+    return true;
+}
+
 // A regular file opened for reading, by its descriptor.
 class PosixFileBytes final : public IByteSource {
 public:
@@ -115,6 +125,12 @@ public:
     // The kernel reads them ahead while other files are read.
     void WillRead(std::uint64_t offset, std::size_t size) override {
         posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+    }
+    bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override {
+        CalendarTime wall;
+        if (!LocalTimeOf(static_cast<time_t>(seconds), wall)) return false;
+        local = wall;
+        return true;
     }
 
 private:
@@ -183,11 +199,8 @@ public:
         if (fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
         time.seconds = st.st_mtim.tv_sec;
         time.nanosecond = static_cast<int>(st.st_mtim.tv_nsec);
-        struct tm local;
-        if (localtime_r(&st.st_mtim.tv_sec, &local) == nullptr) return false;
-        time.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min,         local.tm_sec,     time.nanosecond};
-        return true;
+        time.local.nanosecond = time.nanosecond;
+        return LocalTimeOf(st.st_mtim.tv_sec, time.local);
     }
 
     FileIdentity Identity() override {

@@ -7,6 +7,7 @@
 
 #include "Texts.h"
 #include "Utf16.h"
+#include "Win32LocalTime.h"
 #include "Win32Path.h"
 #include "Win32ReadFile.h"
 
@@ -60,12 +61,8 @@ WriteTime WriteTimeOf(const FILETIME& written) {
     WriteTime time;
     time.seconds = ticks / kTicksPerSecond - kSecondsFrom1601To1970;
     time.nanosecond = static_cast<int>(ticks % kTicksPerSecond) * 100;
-    SYSTEMTIME universal;
-    SYSTEMTIME local;
-    if (::FileTimeToSystemTime(&written, &universal) &&
-        ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
-        time.local = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, time.nanosecond};
-    }
+    time.local.nanosecond = time.nanosecond;
+    LocalTimeOf(written, time.local);
     return time;
 }
 

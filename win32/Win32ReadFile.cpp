@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "Win32LocalTime.h"
+
 std::unique_ptr<Win32ReadFile> Win32ReadFile::Open(const std::wstring& literalPath) {
     Win32Handle handle(::CreateFileW(literalPath.c_str(), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -29,4 +31,13 @@ std::size_t Win32ReadFile::ReadAt(std::uint64_t offset, void* buffer, std::size_
     DWORD read = 0;
     if (!::ReadFile(m_handle.Get(), buffer, asked, &read, &at)) return 0;
     return read;
+}
+
+// As a last write's local time is told (Win32Directory).
+bool Win32ReadFile::LocalTimeAt(std::int64_t seconds, CalendarTime& local) const {
+    FILETIME moment;
+    CalendarTime wall;
+    if (!FileTimeOfSeconds(seconds, moment) || !LocalTimeOf(moment, wall)) return false;
+    local = wall;
+    return true;
 }

@@ -18,6 +18,7 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override;
     std::uint64_t Size() const override { return m_size; }
+    bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override;
 
 private:
     Win32Handle m_handle;
