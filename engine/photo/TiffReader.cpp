@@ -112,6 +112,17 @@ private:
     bool m_little = false;
 };
 
+// The date texts of the Exif IFD at this offset.
+bool ReadExifIfd(Tiff& tiff, std::uint32_t exifIfd, ExifDateTexts& texts) {
+    const std::uint16_t tags[] = {kDateTimeOriginal, kSubSecTimeOriginal};
+    Entry entries[2];
+    std::uint32_t next = 0;
+    if (!tiff.ReadIfd(exifIfd, tags, entries, 2, next)) return false;
+    if (!tiff.ReadAscii(entries[0], texts.dateTimeOriginal)) return false;
+    if (!tiff.ReadAscii(entries[1], texts.subSecTimeOriginal)) texts.subSecTimeOriginal.length = 0;
+    return true;
+}
+
 }  // namespace
 
 bool ReadExifDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& texts) {
@@ -132,15 +143,13 @@ bool ReadExifDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& t
         exifIfd = tiff.PointedIfd(pointer);
         ifd = next;
     }
-    if (exifIfd == 0) return false;
+    return exifIfd != 0 && ReadExifIfd(tiff, exifIfd, texts);
+}
 
-    const std::uint16_t tags[] = {kDateTimeOriginal, kSubSecTimeOriginal};
-    Entry entries[2];
-    std::uint32_t next = 0;
-    if (!tiff.ReadIfd(exifIfd, tags, entries, 2, next)) return false;
-    if (!tiff.ReadAscii(entries[0], texts.dateTimeOriginal)) return false;
-    if (!tiff.ReadAscii(entries[1], texts.subSecTimeOriginal)) texts.subSecTimeOriginal.length = 0;
-    return true;
+bool ReadExifIfdDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& texts) {
+    Tiff tiff(file, block);
+    std::uint32_t exifIfd = 0;
+    return tiff.Open(exifIfd) && ReadExifIfd(tiff, exifIfd, texts);
 }
 
 }  // namespace photo
