@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint8_t kCanonUuid[16] = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
                                          0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
 
-bool IsCanonUuidBox(FileBytes& file, const IsoBox& box) {
+bool IsCanonUuidBox(IsoFile& file, const IsoBox& box) {
     if (!IsCode(box.type, "uuid") || box.contentSize < sizeof kCanonUuid) return false;
     const std::uint8_t* uuid = file.View(box.contentOffset, sizeof kCanonUuid);
     return uuid && std::memcmp(uuid, kCanonUuid, sizeof kCanonUuid) == 0;
@@ -18,7 +18,7 @@ bool IsCanonUuidBox(FileBytes& file, const IsoBox& box) {
 
 }  // namespace
 
-bool FindCanonRawExif(FileBytes& file, const IsoBox& moov, CanonRawExif& exif) {
+bool FindCanonRawExif(IsoFile& file, const IsoBox& moov, CanonRawExif& exif) {
     IsoBoxWalk boxes = ChildBoxes(file, moov);
     IsoBox canon;
     bool found = false;

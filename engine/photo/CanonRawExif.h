@@ -16,6 +16,6 @@ struct CanonRawExif {
 };
 
 // False when moov holds no Canon uuid box: the file is no CR3 then.
-bool FindCanonRawExif(FileBytes& file, const IsoBox& moov, CanonRawExif& exif);
+bool FindCanonRawExif(IsoFile& file, const IsoBox& moov, CanonRawExif& exif);
 
 }  // namespace photo

@@ -29,10 +29,11 @@ bool ReadDateTaken(IByteSource& source, CalendarTime& date) {
     if (photo::FindExifBlock(file, block))
         return photo::ReadExifDateTexts(file, block, texts) && DateOfTexts(texts, date);
     // ISO media files without an Exif item: CR3 raws and videos.
+    photo::IsoFile iso(file);
     photo::IsoBox moov;
-    if (!photo::FindMovieBox(file, moov)) return false;
+    if (!photo::FindMovieBox(iso, moov)) return false;
     photo::CanonRawExif canon;
-    if (photo::FindCanonRawExif(file, moov, canon))
+    if (photo::FindCanonRawExif(iso, moov, canon))
         return canon.hasExifIfd && photo::ReadExifIfdDateTexts(file, canon.exifIfd, texts) && DateOfTexts(texts, date);
-    return photo::ReadMovieDate(file, moov, source, date);
+    return photo::ReadMovieDate(iso, moov, source, date);
 }

@@ -6,12 +6,11 @@
 
 namespace photo {
 
-IsoBoxWalk::IsoBoxWalk(FileBytes& file, std::uint64_t begin, std::uint64_t end)
+IsoBoxWalk::IsoBoxWalk(IsoFile& file, std::uint64_t begin, std::uint64_t end)
     : m_file(file), m_at(begin), m_end(end < file.Size() ? end : file.Size()) {}
 
 bool IsoBoxWalk::Next(IsoBox& box) {
-    if (m_at >= m_end || m_walked >= kMaxBoxes) return false;
-    ++m_walked;
+    if (m_at >= m_end || !m_file.TakeHeader()) return false;
     const std::uint64_t left = m_end - m_at;
     const std::size_t headerSize = m_file.Available(m_at, left < 16 ? static_cast<std::size_t>(left) : 16);
     const std::uint8_t* header = headerSize >= 8 ? m_file.View(m_at, headerSize) : nullptr;
@@ -46,7 +45,7 @@ bool IsoBoxWalk::Find(const char (&type)[5], IsoBox& box) {
     return false;
 }
 
-bool FindMovieBox(FileBytes& file, IsoBox& moov) {
+bool FindMovieBox(IsoFile& file, IsoBox& moov) {
     IsoBoxWalk boxes = TopLevelBoxes(file);
     IsoBox first;
     if (!boxes.Next(first)) return false;

@@ -21,7 +21,7 @@ constexpr std::uint32_t kUtf8Text = 1;  // the well-known type of a "data" box
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The movie header's creation time as a moment since 1970; false for 0.
-bool ReadCreationTime(FileBytes& file, const IsoBox& mvhd, std::int64_t& seconds) {
+bool ReadCreationTime(IsoFile& file, const IsoBox& mvhd, std::int64_t& seconds) {
     const std::uint8_t* content = mvhd.contentSize >= 12 ? file.View(mvhd.contentOffset, 12) : nullptr;
     if (!content) return false;
     std::uint64_t created = 0;
@@ -40,7 +40,7 @@ bool ReadCreationTime(FileBytes& file, const IsoBox& mvhd, std::int64_t& seconds
 // The 1-based index of the creation date among the keys of "keys" (a full
 // box: version and flags, a count, then each key's size, namespace and
 // name); 0 when it is not there.
-std::uint32_t CreationDateKeyIndex(FileBytes& file, const IsoBox& keys) {
+std::uint32_t CreationDateKeyIndex(IsoFile& file, const IsoBox& keys) {
     const std::size_t size = file.Available(keys.contentOffset,
                                             keys.contentSize < FileBytes::kViewLimit
                                                 ? static_cast<std::size_t>(keys.contentSize)
@@ -67,7 +67,7 @@ std::uint32_t CreationDateKeyIndex(FileBytes& file, const IsoBox& keys) {
 
 // The UTF-8 text of the first "data" box of the item of this index in
 // "ilst"; false when there is none or it is longer than a date.
-bool ReadItemText(FileBytes& file, const IsoBox& ilst, std::uint32_t index, std::array<char, kMaxDateText>& text,
+bool ReadItemText(IsoFile& file, const IsoBox& ilst, std::uint32_t index, std::array<char, kMaxDateText>& text,
                   std::size_t& length) {
     IsoBoxWalk items = ChildBoxes(file, ilst);
     IsoBox item;
@@ -85,18 +85,16 @@ bool ReadItemText(FileBytes& file, const IsoBox& ilst, std::uint32_t index, std:
     return false;
 }
 
-// Apple's creation date in moov/meta. QuickTime's "meta" is a plain box, the
-// ISO one a full box: the handler "hdlr" comes first in both.
-bool ReadAppleCreationDate(FileBytes& file, const IsoBox& moov, CalendarTime& date) {
-    IsoBox meta;
-    if (!ChildBoxes(file, moov).Find("meta", meta)) return false;
+// Apple's creation date in a "meta" box. QuickTime's "meta" is a plain box,
+// the ISO one a full box: the handler "hdlr" comes first in both.
+bool ReadAppleCreationDate(IsoFile& file, const IsoBox& meta, CalendarTime& date) {
     const std::uint8_t* start = meta.contentSize >= 8 ? file.View(meta.contentOffset, 8) : nullptr;
     if (!start) return false;
     const std::uint64_t skip = IsCode(start + 4, "hdlr") ? 0 : 4;
     IsoBox keys, ilst, box;
     bool haveKeys = false, haveIlst = false;
     IsoBoxWalk children = ChildBoxes(file, meta, skip);
-    while (children.Next(box) && !(haveKeys && haveIlst)) {
+    while (!(haveKeys && haveIlst) && children.Next(box)) {
         if (!haveKeys && IsCode(box.type, "keys")) keys = box, haveKeys = true;
         if (!haveIlst && IsCode(box.type, "ilst")) ilst = box, haveIlst = true;
     }
@@ -149,13 +147,23 @@ bool ParseIsoDateTime(std::string_view text, CalendarTime& date) {
     return true;
 }
 
-bool ReadMovieDate(FileBytes& file, const IsoBox& moov, const IByteSource& source, CalendarTime& date) {
-    if (ReadAppleCreationDate(file, moov, date)) return true;
-    IsoBox mvhd;
+// One walk over the movie box's children: Apple's date in moov/meta, or
+// in moov/udta/meta where ffmpeg writes it, ends it.
+bool ReadMovieDate(IsoFile& file, const IsoBox& moov, const IByteSource& source, CalendarTime& date) {
+    IsoBoxWalk children = ChildBoxes(file, moov);
+    IsoBox box, meta, mvhd;
+    bool haveMvhd = false;
+    while (children.Next(box)) {
+        if (IsCode(box.type, "meta") && ReadAppleCreationDate(file, box, date)) return true;
+        if (IsCode(box.type, "udta") && ChildBoxes(file, box).Find("meta", meta) &&
+            ReadAppleCreationDate(file, meta, date))
+            return true;
+        if (!haveMvhd && IsCode(box.type, "mvhd")) mvhd = box, haveMvhd = true;
+    }
     std::int64_t seconds = 0;
     CalendarTime local;
-    if (!ChildBoxes(file, moov).Find("mvhd", mvhd) || !ReadCreationTime(file, mvhd, seconds) ||
-        !source.LocalTimeAt(seconds, local) || local.year < 1 || local.year > 9999)
+    if (!haveMvhd || !ReadCreationTime(file, mvhd, seconds) || !source.LocalTimeAt(seconds, local) ||
+        local.year < 1 || local.year > 9999)
         return false;
     local.nanosecond = 0;
     date = local;

@@ -55,7 +55,8 @@ Bytes MovieBox(const MovieParts& parts) {
                                                     Key("com.apple.quicktime.creationdate")}));
         const Bytes items = Box("ilst", Join({Item(1, "Kadrix"), Item(2, parts.appleDate)}));
         const Bytes inside = Join({handler, keys, items});
-        content = Join({content, parts.isoMeta ? FullBox("meta", 0, inside) : Box("meta", inside)});
+        const Bytes meta = parts.isoMeta ? FullBox("meta", 0, inside) : Box("meta", inside);
+        content = Join({content, parts.inUserData ? Box("udta", meta) : meta});
     }
     return Box("moov", content);
 }

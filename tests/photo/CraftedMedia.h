@@ -17,6 +17,7 @@ struct MovieParts {
     std::uint64_t creationTime = 0;
     std::string appleDate;    // the text of com.apple.quicktime.creationdate
     bool isoMeta = false;     // meta as ISO writes it, a full box
+    bool inUserData = false;  // meta in udta, as ffmpeg puts it
     std::size_t trackSize = 0;
 };
 Bytes MovieBox(const MovieParts& parts);

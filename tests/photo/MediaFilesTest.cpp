@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CraftedMedia.h"
+#include "IsoBoxes.h"
 #include "MovieDate.h"
 
 // Videos, CR3 and RAF files: where each keeps its date, and what hostile
@@ -164,6 +167,84 @@ TEST(Raf, ReadsTheExifOfItsEmbeddedJpeg) {
         {"JPEG length ending before the Exif data", Patched32(raf, kRafJpegOffsetField + 4, 20), std::nullopt},
         {"header cut before the offset", Bytes(raf.begin(), raf.begin() + 86), std::nullopt},
     });
+}
+
+Bytes BoxHeader(std::uint32_t size, const char* type) {
+    ByteWriter out(false);
+    out.U32(size).Add(Text(type));
+    return out.bytes();
+}
+
+// Each yields no date or the one it really holds, within the bound of reads.
+TEST(HostileMedia, BoxSizes) {
+    const Bytes ftyp = FileType("isom");
+    const Bytes movie = MovieBox(AppleDated("2021-03-04T05:06:07+0100"));
+    const Bytes video = Join({ftyp, movie});
+    ByteWriter largeMoov(false);
+    largeMoov.U32(1).Add(Text("moov")).U64(~0ull).Add(Bytes(movie.begin() + 8, movie.end()));
+    ByteWriter smallLarge(false);
+    smallLarge.U32(1).Add(Text("free")).U64(15);
+    Bytes nested = movie;
+    for (int i = 0; i < 2000; ++i) nested = Box(i % 2 ? "udta" : "meta", nested);
+    ExpectEachCase({
+        {"moov of size 0: up to the end", Join({ftyp, Patched32(movie, 0, 0)}), kTaken},
+        {"moov of 64-bit size 2^64-1", Join({ftyp, largeMoov.bytes()}), kTaken},
+        {"moov claiming 4 GB", Join({ftyp, Patched32(movie, 0, 0xFFFFFFFF)}), kTaken},
+        {"box of size 1 and a 64-bit size 15", Join({ftyp, smallLarge.bytes(), movie}), std::nullopt},
+        {"box of size 7", Join({ftyp, BoxHeader(7, "free"), movie}), std::nullopt},
+        {"box of size 1 cut in its 64-bit size", Join({ftyp, BoxHeader(1, "free"), Bytes(4, 0)}), std::nullopt},
+        {"media data up to the end before moov", Join({ftyp, BoxHeader(0, "mdat"), movie}), std::nullopt},
+        {"mvhd of 4 bytes", Join({ftyp, Box("moov", Box("mvhd", {0, 0, 0, 0}))}), std::nullopt},
+        // A box passing the end of what encloses it is cut there: its bytes say 0x01010101 s after 1904.
+        {"mvhd claiming past moov", Join({ftyp, Box("moov", Patched32(FullBox("mvhd", 0, Bytes(96, 1)), 0, 4000))}),
+         MakeDate(1904, 7, 13, 23, 36, 49)},
+        {"uuid box of 3 bytes in moov", Join({ftyp, Box("moov", Box("uuid", {0x85, 0xc0, 0xb6}))}), std::nullopt},
+        {"2000 boxes nested", Join({ftyp, Box("moov", nested)}), std::nullopt},
+    });
+}
+
+TEST(HostileMedia, AppleKeys) {
+    const Bytes video = MakeMovie(AppleDated("2021-03-04T05:06:07+0100"));
+    const CalendarTime movieHeaders = MakeDate(2020, 1, 1, 1, 0, 0);
+    const auto at = [&](const char* code) {
+        return static_cast<std::size_t>(std::search(video.begin(), video.end(), code, code + 4) - video.begin()) - 4;
+    };
+    const std::size_t keys = at("keys");
+    const std::size_t secondKey = keys + 16 + 8 + 24;  // after the count and "com.apple.quicktime.make"
+    const std::size_t dateItem = at("ilst") + 8 + 8 + 8 + 8 + 6;  // the second item, after the first
+    ExpectEachCase({
+        {"2^32-1 keys", Patched32(video, keys + 12, 0xFFFFFFFF), kTaken},
+        {"key of size 7", Patched32(video, secondKey, 7), movieHeaders},
+        {"key passing the keys box", Patched32(video, secondKey, 0xFFFFFF00), movieHeaders},
+        {"date item's data claiming 4 GB", Patched32(video, dateItem + 8, 0xFFFFFFFF), kTaken},
+        {"date item's data of 7 bytes", Patched32(video, dateItem + 8, 7), movieHeaders},
+        {"date item's data not UTF-8", Patched32(video, dateItem + 16, 13), movieHeaders},
+        {"keys box claiming 4 GB", Patched32(video, keys, 0xFFFFFFFF), movieHeaders},
+    });
+}
+
+// However the boxes are laid out, the headers read stay within their count.
+TEST(HostileMedia, ManyBoxesCostABoundedNumberOfReads) {
+    const Bytes ftyp = FileType("isom");
+    const Bytes movie = MovieBox(AppleDated("2021-03-04T05:06:07+0100"));
+    std::map<std::uint64_t, Bytes> spread = {{0, ftyp}};
+    std::uint64_t at = ftyp.size();
+    for (int i = 0; i < 1000; ++i, at += 100000) spread[at] = BoxHeader(100000, "free");
+    spread[at] = movie;
+    TestFile far(at + movie.size(), spread);
+    CalendarTime date;
+    EXPECT_FALSE(ReadDateTaken(far, date));
+    // The first 64 KB, the walk for a HEIF's top-level meta (64 boxes), then the walk for moov.
+    constexpr int kHeaders = 64 + photo::IsoFile::kMaxBoxHeaders;
+    EXPECT_LE(far.reads, 1 + kHeaders);
+    EXPECT_LE(far.bytesRead, 64u * 1024 + kHeaders * 4096u);
+
+    Bytes close = ftyp;
+    const Bytes empty = BoxHeader(8, "free");
+    for (int i = 0; i < 100000; ++i) close.insert(close.end(), empty.begin(), empty.end());
+    TestFile closeFile(Join({close, movie}));
+    EXPECT_FALSE(ReadDateTaken(closeFile, date));
+    EXPECT_LE(closeFile.reads, 3);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ std::vector<NamedFile> SampleFilesWithTheDate() {
     isoMeta.isoMeta = true;
     isoMeta.mvhdVersion = 1;
     isoMeta.appleDate = "2021-03-04T05:06:07.250-05:00";
+    MovieParts userData = isoMeta;
+    userData.inUserData = true;
     return {
         {"JPEG, little-endian Exif", Jpeg({ExifApp1(kTiffLittle)})},
         {"JPEG, big-endian Exif", Jpeg({ExifApp1(kTiffBig)})},
@@ -69,6 +71,7 @@ std::vector<NamedFile> SampleFilesWithTheDate() {
         {"RAF, JPEG beyond the first 64 KB", MakeRaf(Jpeg({ExifApp1(kTiffLittle)}), 100000)},
         {"MOV, Apple's creation date, movie box last", MakeMovie(apple, "qt  ")},
         {"MP4, Apple's creation date in an ISO meta, movie box first", MakeMovie(isoMeta, "isom", false)},
+        {"MP4, Apple's creation date in udta/meta, as ffmpeg writes it", MakeMovie(userData, "mp42")},
         {"MP4, movie box beyond the first 64 KB", MakeMovie(apple, "mp42", true, 200000)},
     };
 }
