@@ -7,6 +7,7 @@
 
 #include "CraftedMedia.h"
 #include "TestFiles.h"
+#include "Utf16.h"
 #include "Win32FileSystem.h"
 
 namespace {
@@ -17,7 +18,7 @@ void SetLastWrite(const std::string& path, std::int64_t seconds) {
     ULARGE_INTEGER ticks;
     ticks.QuadPart = static_cast<ULONGLONG>(seconds + 11644473600LL) * 10000000ULL;
     const FILETIME written = {ticks.LowPart, ticks.HighPart};
-    const HANDLE file = ::CreateFileW(std::wstring(path.begin(), path.end()).c_str(), FILE_WRITE_ATTRIBUTES,
+    const HANDLE file = ::CreateFileW(Widen(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                       nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
