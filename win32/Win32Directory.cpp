@@ -55,8 +55,6 @@ Win32Handle OpenRelative(HANDLE parent, const std::wstring& name) {
 
 // Moments of FILETIME (100 ns since 1601) as the engine keeps them.
 WriteTime WriteTimeOf(const FILETIME& written) {
-    constexpr std::int64_t kTicksPerSecond = 10000000;
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
     const std::int64_t ticks = static_cast<std::int64_t>(Join(written.dwHighDateTime, written.dwLowDateTime));
     WriteTime time;
     time.seconds = ticks / kTicksPerSecond - kSecondsFrom1601To1970;

@@ -10,8 +10,6 @@ bool LocalTimeOf(const FILETIME& moment, CalendarTime& local) {
 }
 
 bool FileTimeOfSeconds(std::int64_t seconds, FILETIME& moment) {
-    constexpr std::int64_t kTicksPerSecond = 10000000;
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
     if (seconds < -kSecondsFrom1601To1970 || seconds > INT64_MAX / kTicksPerSecond - kSecondsFrom1601To1970) return false;
     const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
     moment.dwLowDateTime = static_cast<DWORD>(ticks);
