@@ -21,6 +21,9 @@ public:
     bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override;
 
 private:
+    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+
     Win32Handle m_handle;
     std::uint64_t m_size;
+    std::uint64_t m_position = 0;  // of the handle's file pointer
 };

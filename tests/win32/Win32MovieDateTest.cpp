@@ -35,7 +35,7 @@ TEST(Win32MovieDate, ShowsTheCreationTimeOnTheClockOfTheLastWrite) {
         SCOPED_TRACE(moment);
         MovieParts parts;
         parts.creationTime = static_cast<std::uint64_t>(moment + kSecondsFrom1904To1970);
-        const Bytes video = MakeMovie(parts, "mp42");
+        const Bytes video = MakeMovie(parts, "mp42", true, 200000);  // the movie box read after a seek
         WriteFile(dir / "clip.mp4", std::string(video.begin(), video.end()));
         SetLastWrite(dir / "clip.mp4", moment);
         const std::unique_ptr<IDirectory> directory = fileSystem.OpenDirectory(dir.Path());
