@@ -4,9 +4,11 @@
  * gain: with -t THREADS the files are shared out among that many threads,
  * each taking the next file not yet taken; with -a AHEAD one thread keeps
  * the next AHEAD files open, each asked with posix_fadvise(WILLNEED) for its
- * first 64 KB, so that the kernel reads them while one is read.
+ * first 64 KB, so that the kernel reads them while one is read. With -h
+ * the loop also makes the two calls kadrix-cli makes beside these three,
+ * fstat and the read-ahead hint, for what they cost on their own.
  *
- * Usage: read-loop [-t THREADS | -a AHEAD] DIRECTORY */
+ * Usage: read-loop [-t THREADS | -a AHEAD | -h] DIRECTORY */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 enum { kHead = 64 * 1024, kMaxThreads = 64 };
@@ -24,6 +27,7 @@ static char **names;
 static size_t count;
 static atomic_size_t next_file;
 static atomic_size_t failures;
+static int with_stat_and_hint;
 
 static void *read_files(void *unused)
 {
@@ -35,6 +39,11 @@ static void *read_files(void *unused)
     }
     for (size_t i; (i = atomic_fetch_add(&next_file, 1)) < count;) {
         int fd = openat(directory_fd, names[i], O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && with_stat_and_hint) {
+            struct stat st;
+            if (fstat(fd, &st) != 0) atomic_fetch_add(&failures, 1);
+            posix_fadvise(fd, 0, kHead, POSIX_FADV_WILLNEED);
+        }
         if (fd < 0 || read(fd, buffer, kHead) < 0) atomic_fetch_add(&failures, 1);
         if (fd >= 0) close(fd);
     }
@@ -67,14 +76,15 @@ int main(int argc, char *argv[])
     int threads = 1;
     int ahead = 0;
     int opt;
-    while ((opt = getopt(argc, argv, "t:a:")) != -1) {
+    while ((opt = getopt(argc, argv, "t:a:h")) != -1) {
+        if (opt == 'h' && (with_stat_and_hint = 1)) continue;
         if (opt == 't' && (threads = atoi(optarg)) >= 1 && threads <= kMaxThreads) continue;
         if (opt == 'a' && (ahead = atoi(optarg)) >= 1) continue;
         optind = argc;  /* a usage error */
         break;
     }
     if (optind + 1 != argc) {
-        fprintf(stderr, "usage: read-loop [-t THREADS | -a AHEAD] DIRECTORY\n");
+        fprintf(stderr, "usage: read-loop [-t THREADS | -a AHEAD | -h] DIRECTORY\n");
         return 2;
     }
     directory_fd = open(argv[optind], O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <utility>
 
 #include "Ascii.h"
+#include "PageCacheGuess.h"
 #include "PosixListedIdentity.h"
 #include "PosixLogFile.h"
 #include "PosixOrderKey.h"
@@ -126,30 +128,71 @@ RenameResult RenameNoReplace(int fromDir, const char* from, int toDir, const cha
     return RenameResult::Done;
 }
 
-// A regular file opened for reading, by its descriptor.
+// The wall clock of the process's time zone at a moment; the nanoseconds
+// are left as they were.
+bool LocalTimeOf(time_t seconds, CalendarTime& local) {
+    struct tm wall;
+    if (localtime_r(&seconds, &wall) == nullptr) return false;
+    local = {wall.tm_year + 1900, wall.tm_mon + 1, wall.tm_mday, wall.tm_hour,
+             wall.tm_min,         wall.tm_sec,     local.nanosecond};
+    return true;
+}
+
+// A regular file opened for reading, by its descriptor. Its first read asks
+// not to wait for the disk (RWF_NOWAIT): whether that succeeds tells the
+// directory's guess whether the files it reads are in the page cache.
 class PosixFileBytes final : public IByteSource {
 public:
-    PosixFileBytes(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    PosixFileBytes(int fd, std::uint64_t size, std::shared_ptr<PageCacheGuess> cache)
+        : m_fd(fd), m_size(size), m_cache(std::move(cache)) {}
     ~PosixFileBytes() override { close(m_fd); }
     PosixFileBytes(const PosixFileBytes&) = delete;
     PosixFileBytes& operator=(const PosixFileBytes&) = delete;
 
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
         ssize_t read;
+        if (m_firstRead && size > 0) {
+            m_firstRead = false;
+            if (m_cache->CanTell()) {
+                iovec into{buffer, size};
+                do {
+                    read = preadv2(m_fd, &into, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+                } while (read < 0 && errno == EINTR);
+                if (read < 0 && errno != EAGAIN) {
+                    if (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) m_cache->CannotTell();
+                } else {
+                    // Some bytes only: the rest is not in the cache.
+                    m_cache->Learn(read == static_cast<ssize_t>(size), m_hinted);
+                    if (read > 0) return static_cast<std::size_t>(read);
+                }
+            }
+        }
         do {
             read = pread(m_fd, buffer, size, static_cast<off_t>(offset));
         } while (read < 0 && errno == EINTR);
         return read > 0 ? static_cast<std::size_t>(read) : 0;
     }
     std::uint64_t Size() const override { return m_size; }
-    // The kernel reads them ahead while other files are read.
+    // The kernel reads them ahead while other files are read, when the
+    // files are not in the page cache already.
     void WillRead(std::uint64_t offset, std::size_t size) override {
+        if (!m_cache->ShouldHint()) return;
         posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+        m_hinted = true;
+    }
+    bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override {
+        CalendarTime wall;
+        if (!LocalTimeOf(static_cast<time_t>(seconds), wall)) return false;
+        local = wall;
+        return true;
     }
 
 private:
     int m_fd;
     std::uint64_t m_size;
+    std::shared_ptr<PageCacheGuess> m_cache;
+    bool m_firstRead = true;
+    bool m_hinted = false;
 };
 
 // Holds the directory by its descriptor: whatever happens to the path it was
@@ -236,7 +279,7 @@ public:
             close(fd);
             return nullptr;
         }
-        return std::make_unique<PosixFileBytes>(fd, static_cast<std::uint64_t>(st.st_size));
+        return std::make_unique<PosixFileBytes>(fd, static_cast<std::uint64_t>(st.st_size), m_cache);
     }
 
     bool LastWrite(const char* name, WriteTime& time) override {
@@ -245,11 +288,9 @@ public:
         time.seconds = st.st_mtim.tv_sec;
         time.nanosecond = static_cast<int>(st.st_mtim.tv_nsec);
         // tmpfs keeps moments whose year no int holds (-1e17 s).
-        struct tm local;
-        time.localKnown = localtime_r(&st.st_mtim.tv_sec, &local) != nullptr;
-        time.local = time.localKnown ? CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                                    local.tm_min, local.tm_sec, time.nanosecond}
-                                     : CalendarTime{};
+        time.local.nanosecond = time.nanosecond;
+        time.localKnown = LocalTimeOf(st.st_mtim.tv_sec, time.local);
+        if (!time.localKnown) time.local = CalendarTime{};
         return true;
     }
 
@@ -312,6 +353,8 @@ private:
     bool m_proofKnown = false;
     int m_birthKept = -1;  // unknown until asked
     bool m_noAtime = true;  // until a file refuses it
+    // Shared with the files it opened, which may outlive it.
+    std::shared_ptr<PageCacheGuess> m_cache = std::make_shared<PageCacheGuess>();
     bool m_listed = false;  // its last listing succeeded
     FileIdentity m_listedSelf;  // as that listing gave it
 };

@@ -3,6 +3,7 @@ add_library(kadrix_win32_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Win32Directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32EarlierJournals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32FileSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Win32LocalTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32LogFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32Path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Win32ReadFile.cpp

@@ -7,6 +7,7 @@
 
 #include "Texts.h"
 #include "Utf16.h"
+#include "Win32LocalTime.h"
 #include "Win32Path.h"
 #include "Win32ReadFile.h"
 
@@ -55,19 +56,13 @@ Win32Handle OpenRelative(HANDLE parent, const std::wstring& name) {
 
 // Moments of FILETIME (100 ns since 1601) as the engine keeps them.
 WriteTime WriteTimeOf(const FILETIME& written) {
-    constexpr std::int64_t kTicksPerSecond = 10000000;
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
     const std::int64_t ticks = static_cast<std::int64_t>(Join(written.dwHighDateTime, written.dwLowDateTime));
     WriteTime time;
     time.seconds = ticks / kTicksPerSecond - kSecondsFrom1601To1970;
     time.nanosecond = static_cast<int>(ticks % kTicksPerSecond) * 100;
-    SYSTEMTIME universal;
-    SYSTEMTIME local;
-    time.localKnown = ::FileTimeToSystemTime(&written, &universal) &&
-                      ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
-    if (time.localKnown) {
-        time.local = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, time.nanosecond};
-    }
+    time.local.nanosecond = time.nanosecond;
+    time.localKnown = LocalTimeOf(written, time.local);
+    if (!time.localKnown) time.local = CalendarTime{};
     return time;
 }
 

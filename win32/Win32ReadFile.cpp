@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "Win32LocalTime.h"
+
 std::unique_ptr<Win32ReadFile> Win32ReadFile::Open(const std::wstring& literalPath) {
     Win32Handle handle(::CreateFileW(literalPath.c_str(), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -21,12 +23,30 @@ std::unique_ptr<Win32ReadFile> Win32ReadFile::Open(const std::wstring& literalPa
 }
 
 std::size_t Win32ReadFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    // The offset goes with each read: nothing depends on a file pointer.
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    // By the handle's own file pointer, moved only where a read does not go
+    // on from the last: under Wine a read given its offset (OVERLAPPED)
+    // costs a quarter of opening, reading and closing a file more.
+    if (offset != m_position) {
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!::SetFilePointerEx(m_handle.Get(), at, nullptr, FILE_BEGIN)) return 0;
+        m_position = offset;
+    }
     const DWORD asked = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD read = 0;
-    if (!::ReadFile(m_handle.Get(), buffer, asked, &read, &at)) return 0;
+    if (!::ReadFile(m_handle.Get(), buffer, asked, &read, nullptr)) {
+        m_position = kUnknownPosition;
+        return 0;
+    }
+    m_position += read;
     return read;
+}
+
+// As a last write's local time is told (Win32Directory).
+bool Win32ReadFile::LocalTimeAt(std::int64_t seconds, CalendarTime& local) const {
+    FILETIME moment;
+    CalendarTime wall;
+    if (!FileTimeOfSeconds(seconds, moment) || !LocalTimeOf(moment, wall)) return false;
+    local = wall;
+    return true;
 }

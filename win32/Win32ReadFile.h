@@ -18,8 +18,12 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override;
     std::uint64_t Size() const override { return m_size; }
+    bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override;
 
 private:
+    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+
     Win32Handle m_handle;
     std::uint64_t m_size;
+    std::uint64_t m_position = 0;  // of the handle's file pointer
 };

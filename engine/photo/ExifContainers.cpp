@@ -19,11 +19,15 @@ constexpr int kMaxPngReads = 64;
 const char kExifHeader[] = "Exif\0";  // with the string's own zero: "Exif\0\0"
 constexpr std::size_t kExifHeaderSize = 6;
 
+}  // namespace
+
 // Markers from the start of image: every segment before the image data has
 // a length, and APP1 "Exif\0\0" holds the TIFF data. The scan stops at the
 // start of scan, since what follows is image data.
-bool FindInJpeg(FileBytes& file, TiffBlock& block) {
-    std::uint64_t at = 2;
+bool FindJpegExifBlock(FileBytes& file, std::uint64_t start, TiffBlock& block) {
+    const std::uint8_t* startOfImage = file.View(start, 2);
+    if (!startOfImage || startOfImage[0] != 0xFF || startOfImage[1] != 0xD8) return false;
+    std::uint64_t at = start + 2;
     for (int n = 0; n < kMaxSegments; ++n) {
         const std::uint8_t* marker = file.View(at, 2);
         if (!marker || marker[0] != 0xFF) return false;
@@ -50,6 +54,8 @@ bool FindInJpeg(FileBytes& file, TiffBlock& block) {
     }
     return false;
 }
+
+namespace {
 
 // The chunk headers of a PNG, read as a walk needs them: the first 64 KB
 // are at hand, and a header beyond the bytes at hand costs one read of
@@ -164,11 +170,11 @@ bool FindInWebp(FileBytes& file, TiffBlock& block) {
 }  // namespace
 
 bool FindExifBlock(FileBytes& file, TiffBlock& block) {
-    const std::size_t size = file.Available(0, 12);
+    const std::size_t size = file.Available(0, 16);
     const std::uint8_t* start = file.View(0, size);
     if (!start || size < 4) return false;
     static const char kPng[] = "\x89PNG\r\n\x1A\n";
-    if (start[0] == 0xFF && start[1] == 0xD8) return FindInJpeg(file, block);
+    if (start[0] == 0xFF && start[1] == 0xD8) return FindJpegExifBlock(file, 0, block);
     if ((start[0] == 'I' && start[1] == 'I') || (start[0] == 'M' && start[1] == 'M')) {
         // The TIFF reader checks the magic (TIFF, ORF, RW2).
         return file.Block(0, file.Size(), block);
@@ -176,6 +182,7 @@ bool FindExifBlock(FileBytes& file, TiffBlock& block) {
     if (size >= 8 && std::memcmp(start, kPng, 8) == 0) return FindInPng(file, block);
     if (size >= 12 && IsCode(start, "RIFF") && IsCode(start + 8, "WEBP")) return FindInWebp(file, block);
     if (size >= 8 && IsCode(start + 4, "ftyp")) return FindHeifExifBlock(file, block);
+    if (IsRaf(start, size)) return FindRafExifBlock(file, block);
     return false;
 }
 

@@ -27,12 +27,12 @@ const std::uint8_t* FileBytes::View(std::uint64_t offset, std::size_t size) {
     if (size <= m_headSize && offset <= m_headSize - size) return m_head.get() + offset;
     if (offset >= m_windowOffset && offset - m_windowOffset <= m_windowSize &&
         size <= m_windowSize - (offset - m_windowOffset))
-        return m_window.data() + (offset - m_windowOffset);
-    if (m_window.empty()) m_window.resize(kViewLimit);
+        return m_window.get() + (offset - m_windowOffset);
+    if (!m_window) m_window.reset(new std::uint8_t[kViewLimit]);
     const std::size_t readSize = std::max(size, Available(offset, kReadAhead));
     m_windowOffset = offset;
-    m_windowSize = ReadFully(offset, m_window.data(), readSize);
-    return m_windowSize >= size ? m_window.data() : nullptr;
+    m_windowSize = ReadFully(offset, m_window.get(), readSize);
+    return m_windowSize >= size ? m_window.get() : nullptr;
 }
 
 bool FileBytes::Block(std::uint64_t offset, std::uint64_t size, TiffBlock& block) const {

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "ByteSource.h"
 
@@ -54,7 +53,9 @@ private:
     // Not cleared before the read: only the bytes read are ever looked at.
     std::unique_ptr<std::uint8_t[]> m_head;
     std::size_t m_headSize = 0;
-    std::vector<std::uint8_t> m_window;  // kViewLimit bytes once first needed
+    // kViewLimit bytes once first needed, not cleared either: a video's
+    // movie box after its media data needs it in every file.
+    std::unique_ptr<std::uint8_t[]> m_window;
     std::uint64_t m_windowOffset = 0;
     std::size_t m_windowSize = 0;  // 0: nothing read into it
 };

@@ -116,6 +116,22 @@ private:
     bool m_little = false;
 };
 
+// The dates and sub-seconds of the Exif IFD at this offset, and the
+// sub-seconds of IFD0's DateTime, which the Exif IFD holds. Values it cannot
+// read stay empty.
+void ReadExifIfd(Tiff& tiff, std::uint32_t exifIfd, ExifDateTexts& texts) {
+    const std::uint16_t tags[] = {kDateTimeOriginal, kSubSecTimeOriginal, kDateTimeDigitized, kSubSecTimeDigitized,
+                                  kSubSecTime};
+    Entry entries[5];
+    std::uint32_t next = 0;
+    if (!tiff.ReadIfd(exifIfd, tags, entries, 5, next)) return;
+    tiff.ReadAscii(entries[0], texts.original.dateTime);
+    tiff.ReadAscii(entries[1], texts.original.subSeconds);
+    tiff.ReadAscii(entries[2], texts.digitized.dateTime);
+    tiff.ReadAscii(entries[3], texts.digitized.subSeconds);
+    tiff.ReadAscii(entries[4], texts.modified.subSeconds);
+}
+
 }  // namespace
 
 bool ReadExifDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& texts) {
@@ -144,18 +160,15 @@ bool ReadExifDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& t
         ifd = next;
     }
     tiff.ReadAscii(dateTime, texts.modified.dateTime);
-    if (exifIfd == 0) return true;
+    if (exifIfd != 0) ReadExifIfd(tiff, exifIfd, texts);
+    return true;
+}
 
-    const std::uint16_t tags[] = {kDateTimeOriginal, kSubSecTimeOriginal, kDateTimeDigitized, kSubSecTimeDigitized,
-                                  kSubSecTime};
-    Entry entries[5];
-    std::uint32_t next = 0;
-    if (!tiff.ReadIfd(exifIfd, tags, entries, 5, next)) return true;
-    tiff.ReadAscii(entries[0], texts.original.dateTime);
-    tiff.ReadAscii(entries[1], texts.original.subSeconds);
-    tiff.ReadAscii(entries[2], texts.digitized.dateTime);
-    tiff.ReadAscii(entries[3], texts.digitized.subSeconds);
-    tiff.ReadAscii(entries[4], texts.modified.subSeconds);
+bool ReadExifIfdDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& texts) {
+    Tiff tiff(file, block);
+    std::uint32_t exifIfd = 0;
+    if (!tiff.Open(exifIfd)) return false;
+    ReadExifIfd(tiff, exifIfd, texts);
     return true;
 }
 

@@ -37,4 +37,8 @@ struct ExifDateTexts {
 // cannot be read.
 bool ReadExifDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& texts);
 
+// The same of a TIFF structure whose first IFD is the Exif IFD itself, as
+// CR3's CMT2 box holds it.
+bool ReadExifIfdDateTexts(FileBytes& file, const TiffBlock& block, ExifDateTexts& texts);
+
 }  // namespace photo

@@ -1,4 +1,5 @@
-// libFuzzer target: every input is a file for the reader. A date it returns
+// libFuzzer target: every input is a file for the reader (photos, raws,
+// videos). A date it returns
 // must be one a calendar has; reads stay within their bound.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 
 #include "DateTaken.h"
+#include "TestFile.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ public:
         return size;
     }
     std::uint64_t Size() const override { return m_reportedSize; }
+    // UTC, so that a movie header's moment reaches the date check.
+    bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override {
+        return WallClockAt(seconds, local);
+    }
     int reads = 0;
 
 private:

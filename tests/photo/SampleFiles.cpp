@@ -1,6 +1,7 @@
 #include "SampleFiles.h"
 
 #include <utility>
+#include "CraftedMedia.h"
 
 namespace {
 
@@ -33,6 +34,15 @@ std::vector<NamedFile> SampleFilesWithTheDate() {
     modifiedAfterZeros.subSeconds = "";
     TiffParts twoZeros = SampleTiffParts(true);
     twoZeros.date = std::string("2021:03:04 05:06:07\0\0", 21);
+    MovieParts apple;
+    apple.creationTime = MovieTime(2020, 1, 1, 0, 0, 0);  // Apple's date wins
+    apple.appleDate = "2021-03-04T05:06:07.25+0100";
+    MovieParts isoMeta = apple;
+    isoMeta.isoMeta = true;
+    isoMeta.mvhdVersion = 1;
+    isoMeta.appleDate = "2021-03-04T05:06:07.250-05:00";
+    MovieParts userData = isoMeta;
+    userData.inUserData = true;
     return {
         {"JPEG, little-endian Exif", Jpeg({ExifApp1(kTiffLittle)})},
         {"JPEG, big-endian Exif", Jpeg({ExifApp1(kTiffBig)})},
@@ -73,6 +83,14 @@ std::vector<NamedFile> SampleFilesWithTheDate() {
         {"HEIF, no Exif header", MakeHeif(kTiffBig, HeifWith([](HeifParts& s) { s.exifHeader = false; }))},
         {"HEIF, 64-bit meta size", MakeHeif(kTiffBig, HeifWith([](HeifParts& s) { s.largeSizeMeta = true; }))},
         {"HEIF, item beyond the first 64 KB", MakeHeif(kTiffBig, HeifWith([](HeifParts& s) { s.mdatPadding = 200000; }))},
+        {"CR3, little-endian", MakeCr3(kTiffLittle, ExifIfdFirst(SampleTiffParts(true)))},
+        {"CR3, big-endian", MakeCr3(kTiffBig, ExifIfdFirst(SampleTiffParts(false)))},
+        {"RAF", MakeRaf(Jpeg({ExifApp1(kTiffBig)}))},
+        {"RAF, JPEG beyond the first 64 KB", MakeRaf(Jpeg({ExifApp1(kTiffLittle)}), 100000)},
+        {"MOV, Apple's creation date, movie box last", MakeMovie(apple, "qt  ")},
+        {"MP4, Apple's creation date in an ISO meta, movie box first", MakeMovie(isoMeta, "isom", false)},
+        {"MP4, Apple's creation date in udta/meta, as ffmpeg writes it", MakeMovie(userData, "mp42")},
+        {"MP4, movie box beyond the first 64 KB", MakeMovie(apple, "mp42", true, 200000)},
     };
 }
 

@@ -9,6 +9,32 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The zone the tests' files are read in: one hour east of UTC, all year.
+constexpr int kTestZoneOffset = 3600;
+
+// The wall clock of UTC at a moment, by the proleptic Gregorian calendar;
+// false outside the years 1 to 9999.
+inline bool WallClockAt(std::int64_t seconds, CalendarTime& wall) {
+    constexpr std::int64_t kDay = 86400;
+    std::int64_t days = seconds / kDay;
+    std::int64_t inDay = seconds % kDay;
+    if (inDay < 0) inDay += kDay, --days;
+    // Days from 0000-03-01, in eras of 400 years of 146097 days.
+    const std::int64_t shifted = days + 719468;
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const std::int64_t dayOfEra = shifted - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;  // from March
+    const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999) return false;
+    wall = {static_cast<int>(year), month, day, static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
+            static_cast<int>(inDay % 60), 0};
+    return true;
+}
+
 // A file in memory: pieces of bytes at offsets, zeros between them, so that a
 // test can have a file of gigabytes. It counts the reads made of it, and its
 // reported size can be made to differ from the bytes it has.
@@ -43,6 +69,12 @@ public:
         return size;
     }
     std::uint64_t Size() const override { return m_reportsOwnSize ? m_reportedSize : m_size; }
+    bool LocalTimeAt(std::int64_t seconds, CalendarTime& local) const override {
+        return WallClockAt(seconds + zoneOffset, local);
+    }
+
+    // The zone of the machine the file is read on, east of UTC.
+    int zoneOffset = kTestZoneOffset;
 
     int reads = 0;
     std::uint64_t bytesRead = 0;

@@ -90,4 +90,30 @@ TEST(PosixFileRead, TellsTheLastWriteAndTheLocalClockOfTheEntryItself) {
     EXPECT_FALSE(directory->LastWrite("missing.jpg", time));
 }
 
+// A moment a file holds (a video's creation time) is shown on the clock a
+// last write at that moment shows, daylight saving time of its season
+// included.
+TEST(PosixFileRead, ShowsAMomentAFileHoldsOnTheClockOfItsLastWrite) {
+    const TimeZone zone(kBerlin);
+    TempTree tree;
+    tree.File("clip.mp4", "bytes");
+    PosixFileSystem fs;
+    const std::unique_ptr<IDirectory> directory = fs.OpenDirectory(tree.Root());
+    ASSERT_NE(directory, nullptr);
+    const std::unique_ptr<IByteSource> file = directory->OpenToRead("clip.mp4");
+    ASSERT_NE(file, nullptr);
+    for (const time_t moment : {time_t{1783863012}, time_t{1796131800}, time_t{-2082844799}}) {
+        SCOPED_TRACE(moment);
+        SetTime(tree.Path("clip.mp4"), moment, 0);
+        WriteTime written;
+        ASSERT_TRUE(directory->LastWrite("clip.mp4", written));
+        CalendarTime local;
+        ASSERT_TRUE(file->LocalTimeAt(moment, local));
+        EXPECT_EQ(local, written.local);
+    }
+    CalendarTime local;
+    ASSERT_TRUE(file->LocalTimeAt(1783863012, local));
+    EXPECT_EQ(local, (CalendarTime{2026, 7, 12, 15, 30, 12, 0}));
+}
+
 }  // namespace
