@@ -70,7 +70,7 @@ TEST(PosixReadAhead, HintsOnlyWhileTheFilesReadAreNotInThePageCache) {
     TempTree tree;
     const std::string content(kFileSize, 'x');
     for (int i = 0; i < 20; ++i) tree.File("warm" + std::to_string(i) + ".jpg", content);
-    for (const char* name : {"cold-a.jpg", "cold-b.jpg"}) {
+    for (const char* name : {"cold-a.jpg", "cold-b.jpg", "control.jpg"}) {
         tree.File(name, content);
         if (!Evict(tree.Path(name))) GTEST_SKIP() << "the page cache keeps " << name << " here";
     }
@@ -94,7 +94,17 @@ TEST(PosixReadAhead, HintsOnlyWhileTheFilesReadAreNotInThePageCache) {
     const std::unique_ptr<IByteSource> next = directory->OpenToRead("cold-b.jpg");
     ASSERT_NE(next, nullptr);
     next->WillRead(0, kHead);
-    EXPECT_TRUE(ComesIntoTheCache(tree.Path("cold-b.jpg")));
+    if (!ComesIntoTheCache(tree.Path("cold-b.jpg"))) {
+        // Read-ahead is best effort: under heavy I/O the kernel may drop it.
+        // Only a hint the kernel would have honoured shows a fault here.
+        const int fd = open(tree.Path("control.jpg").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        posix_fadvise(fd, 0, kHead, POSIX_FADV_WILLNEED);
+        const bool honoured = ComesIntoTheCache(tree.Path("control.jpg"));
+        close(fd);
+        if (!honoured) GTEST_SKIP() << "the kernel drops read-ahead hints at the moment";
+        ADD_FAILURE() << "cold-b.jpg was not hinted into the page cache";
+    }
 }
 
 // The guess's decisions on their own: the sampled file decides, a hinted
