@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,14 +96,17 @@ TEST(PosixReadAhead, HintsOnlyWhileTheFilesReadAreNotInThePageCache) {
     ASSERT_NE(next, nullptr);
     next->WillRead(0, kHead);
     if (!ComesIntoTheCache(tree.Path("cold-b.jpg"))) {
-        // Read-ahead is best effort: under heavy I/O the kernel may drop it.
-        // Only a hint the kernel would have honoured shows a fault here.
+        // The cold read tells the guess only where it has to wait. A fast
+        // disk may serve a read that asks not to wait from a read-ahead
+        // started by the read itself; a file evicted by hand shows whether
+        // reads are served so at the moment, and then nothing is at fault.
         const int fd = open(tree.Path("control.jpg").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
-        posix_fadvise(fd, 0, kHead, POSIX_FADV_WILLNEED);
-        const bool honoured = ComesIntoTheCache(tree.Path("control.jpg"));
+        std::vector<char> control(kHead);
+        iovec into{control.data(), control.size()};
+        const ssize_t read = preadv2(fd, &into, 1, 0, RWF_NOWAIT);
         close(fd);
-        if (!honoured) GTEST_SKIP() << "the kernel drops read-ahead hints at the moment";
+        if (read == static_cast<ssize_t>(kHead)) GTEST_SKIP() << "a cold read here does not wait for the disk";
         ADD_FAILURE() << "cold-b.jpg was not hinted into the page cache";
     }
 }
