@@ -2,17 +2,55 @@
 
 #include <algorithm>
 
-namespace photo {
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
-FileBytes::FileBytes(IByteSource& file) : m_file(file), m_size(file.Size()) {
+namespace photo {
+namespace {
+
+// The bytes of a buffer past what was read from this file: poisoned where
+// AddressSanitizer runs, so that a reused buffer still shows an overread.
+void MarkUnread(std::uint8_t* buffer, std::size_t read, std::size_t capacity) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(buffer, read);
+    ASAN_POISON_MEMORY_REGION(buffer + read, capacity - read);
+#else
+    (void)buffer, (void)read, (void)capacity;
+#endif
+}
+
+// The buffers of this thread's last FileBytes, kept for its next one. A
+// freed block of 64 KB may go back to the system (under Wine it does), and
+// then every file pays for fresh pages: more than its read costs warm.
+struct SpareBuffers {
+    std::unique_ptr<std::uint8_t[]> head;
+    std::unique_ptr<std::uint8_t[]> window;
+};
+thread_local SpareBuffers t_spare;
+
+}  // namespace
+
+FileBytes::FileBytes(IByteSource& file)
+    : m_file(file),
+      m_size(file.Size()),
+      m_head(t_spare.head ? std::move(t_spare.head) : std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kHeadSize])),
+      m_window(std::move(t_spare.window)) {
     m_headSize = static_cast<std::size_t>(std::min<std::uint64_t>(m_size, kHeadSize));
-    m_head.reset(new std::uint8_t[m_headSize]);
     const std::size_t got = ReadFully(0, m_head.get(), m_headSize);
     if (got < m_headSize) {
         // The file is shorter than reported: believe the bytes.
         m_headSize = got;
         m_size = got;
     }
+    MarkUnread(m_head.get(), m_headSize, kHeadSize);
+}
+
+FileBytes::~FileBytes() {
+    MarkUnread(m_head.get(), kHeadSize, kHeadSize);
+    if (m_window) MarkUnread(m_window.get(), kViewLimit, kViewLimit);
+    t_spare.head = std::move(m_head);
+    if (m_window) t_spare.window = std::move(m_window);
 }
 
 std::size_t FileBytes::Available(std::uint64_t offset, std::size_t limit) const {
@@ -31,7 +69,9 @@ const std::uint8_t* FileBytes::View(std::uint64_t offset, std::size_t size) {
     if (!m_window) m_window.reset(new std::uint8_t[kViewLimit]);
     const std::size_t readSize = std::max(size, Available(offset, kReadAhead));
     m_windowOffset = offset;
+    MarkUnread(m_window.get(), kViewLimit, kViewLimit);
     m_windowSize = ReadFully(offset, m_window.get(), readSize);
+    MarkUnread(m_window.get(), m_windowSize, kViewLimit);
     return m_windowSize >= size ? m_window.get() : nullptr;
 }
 

@@ -28,6 +28,10 @@ public:
     static constexpr std::size_t kReadAhead = 4 * 1024;
 
     explicit FileBytes(IByteSource& file);
+    // Leaves its buffers to the next FileBytes of this thread.
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
 
     // The size the reads can reach: the reported size, or less when the
     // first read ended sooner.
@@ -50,7 +54,8 @@ private:
 
     IByteSource& m_file;
     std::uint64_t m_size = 0;
-    // Not cleared before the read: only the bytes read are ever looked at.
+    // kHeadSize bytes, not cleared before the read: only the bytes read are
+    // ever looked at, so that the last file's buffers serve the next.
     std::unique_ptr<std::uint8_t[]> m_head;
     std::size_t m_headSize = 0;
     // kViewLimit bytes once first needed, not cleared either: a video's

@@ -141,6 +141,32 @@ TEST(MovieDate, ReachesAMovieBoxAtTheEndOfALargeFileInAFewSmallReads) {
     EXPECT_EQ(toTheEnd.reads, 1);
 }
 
+// The date reader keeps its buffers from one file to the next: a file cut
+// short, read after a whole one of the same layout, sees only its own bytes.
+TEST(MovieDate, ACutFileReadAfterAWholeOneFindsNothingOfIt) {
+    const Bytes whole = MakeMovie(AppleDated("2021-03-04T05:06:07+0100"), "isom", true, 200 * 1024);
+    const std::size_t moovAt = whole.size() - MovieBox(AppleDated("2021-03-04T05:06:07+0100")).size();
+    const Bytes text = Text("2021-03-04T");
+    const std::size_t dateAt =
+        static_cast<std::size_t>(std::search(whole.begin(), whole.end(), text.begin(), text.end()) - whole.begin());
+    ASSERT_LT(dateAt, whole.size());
+    CalendarTime date;
+    // Cut in the head, at the movie box's header, in Apple's date (which
+    // leaves the movie header's moment, one hour east of UTC).
+    const std::pair<std::size_t, std::optional<CalendarTime>> cuts[] = {
+        {40 * 1024, std::nullopt}, {moovAt + 8, std::nullopt}, {dateAt + 5, MakeDate(2020, 1, 1, 1, 0, 0)}};
+    for (const auto& [cut, expected] : cuts) {
+        SCOPED_TRACE(cut);
+        TestFile first(whole);
+        ASSERT_TRUE(ReadDateTaken(first, date));
+        EXPECT_EQ(date, kTaken);
+        TestFile cutShort(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+        cutShort.ReportSize(whole.size());
+        const bool found = ReadDateTaken(cutShort, date);
+        EXPECT_EQ(found ? std::optional<CalendarTime>(date) : std::nullopt, expected);
+    }
+}
+
 TEST(CanonRaw, ReadsTheExifIfdOfCmt2) {
     TiffParts other;
     other.date = std::string("1999:09:09 09:09:09\0", 20);
