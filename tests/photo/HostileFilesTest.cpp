@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CraftedFiles.h"
+#include "DateCases.h"
 
 // Files built to mislead the reader: each must give no date (or the date it
 // really holds), touch nothing outside its bytes, and cost few reads.
@@ -21,24 +22,6 @@ Bytes Patched32(Bytes bytes, std::size_t at, std::uint32_t value, bool little = 
 Bytes Patched16(Bytes bytes, std::size_t at, std::uint16_t value, bool little = true) {
     Put16(bytes, at, value, little);
     return bytes;
-}
-
-struct HostileCase {
-    std::string name;
-    Bytes bytes;
-    std::optional<CalendarTime> expected;
-};
-
-void ExpectEachCase(const std::vector<HostileCase>& cases) {
-    for (const HostileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestFile file(c.bytes);
-        CalendarTime date;
-        const bool found = ReadDateTaken(file, date);
-        EXPECT_EQ(found ? std::optional<CalendarTime>(date) : std::nullopt, c.expected);
-        EXPECT_LE(file.reads, 8);
-        EXPECT_LE(file.bytesRead, 2u * 64 * 1024);
-    }
 }
 
 TEST(HostileFiles, TiffStructure) {

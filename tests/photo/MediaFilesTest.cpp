@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CraftedMedia.h"
+#include "DateCases.h"
 #include "IsoBoxes.h"
 #include "MovieDate.h"
 
@@ -21,24 +22,6 @@ const CalendarTime kTaken = MakeDate(2021, 3, 4, 5, 6, 7);
 Bytes Patched32(Bytes bytes, std::size_t at, std::uint32_t value) {
     Put32(bytes, at, value, false);
     return bytes;
-}
-
-struct MediaCase {
-    std::string name;
-    Bytes bytes;
-    std::optional<CalendarTime> expected;
-};
-
-void ExpectEachCase(const std::vector<MediaCase>& cases) {
-    for (const MediaCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestFile file(c.bytes);
-        CalendarTime date;
-        const bool found = ReadDateTaken(file, date);
-        EXPECT_EQ(found ? std::optional<CalendarTime>(date) : std::nullopt, c.expected);
-        EXPECT_LE(file.reads, 8);
-        EXPECT_LE(file.bytesRead, 2u * 64 * 1024);
-    }
 }
 
 MovieParts Created(std::uint64_t time, unsigned version = 0) {
