@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CraftedMedia.h"
+#include "FixtureTools.h"
 #include "PosixFileSystem.h"
 
 // Videos made by ffmpeg (Apple's date written by ffmpeg and by exiftool),
@@ -35,16 +36,6 @@ constexpr int kCanonRaws = 6;
 // The zone the test runs in, with daylight saving time; written out so that
 // no time zone database is needed.
 constexpr char kZone[] = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, '\t')) fields.push_back(field);
-    return fields;
-}
-
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 std::string DateText(const CalendarTime& d) {
     char text[24];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CraftedFiles.h"
+#include "FixtureTools.h"
 
 // Photo files made by the tools Debian ships (make-fixtures), read by the
 // reader, by exiftool and by libexif: all three must see the dates the files
@@ -50,20 +51,10 @@ private:
     std::uint64_t m_size;
 };
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, '\t')) fields.push_back(field);
-    return fields;
-}
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // The dates of a file in the order of preference (DateTimeOriginal,
 // CreateDate, IFD0's ModifyDate), each with its sub-seconds, as text; "-"
