@@ -1,12 +1,22 @@
 #include "NameRules.h"
 
+#include <cstdint>
+
 #include "Ascii.h"
 
 bool NamesOneEntry(std::string_view name, const PathRules& rules) {
     if (name.empty() || name == "." || name == "..") return false;
-    if (name.find('\0') != std::string_view::npos) return false;
-    if (name.find_first_of(rules.separators) != std::string_view::npos) return false;
-    return !rules.driveLetters || name.find(':') == std::string_view::npos;
+    // The bytes that end an entry's name, as a set: every file of a run
+    // passes here, and a test a byte costs less than a search for each.
+    std::uint64_t stops[4] = {1, 0, 0, 0};  // NUL
+    const auto stop = [&stops](unsigned char c) { stops[c >> 6] |= std::uint64_t{1} << (c & 63); };
+    for (const char separator : rules.separators) stop(static_cast<unsigned char>(separator));
+    if (rules.driveLetters) stop(':');
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((stops[byte >> 6] >> (byte & 63)) & 1) return false;
+    }
+    return true;
 }
 
 bool IsRenameARunMakes(std::string_view oldName, std::string_view newName, const PathRules& rules) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "NameRules.h"
 #include "PathRules.h"
 
 namespace {
@@ -88,6 +89,45 @@ TEST(DeriveNameTest, PosixRulesSplitAtSlashOnly) {
     EXPECT_EQ(DeriveNameFromPath("/srv/a\\b", kPosixPathRules), "a\\b");
     EXPECT_EQ(DeriveNameFromPath("C:x", kPosixPathRules), "C:x");
     EXPECT_EQ(DeriveNameFromPath("/", kPosixPathRules), "");
+}
+
+// What names one entry, on each platform: every byte of the name counts, the
+// first and the last as much as the high ones, which mean nothing here.
+struct EntryNameCase {
+    std::string name;
+    bool onWindows;
+    bool onPosix;
+};
+
+class EntryNameTest : public testing::TestWithParam<EntryNameCase> {};
+
+TEST_P(EntryNameTest, TellsANameOfOneEntry) {
+    const EntryNameCase& c = GetParam();
+    EXPECT_EQ(NamesOneEntry(c.name, kWindowsPathRules), c.onWindows);
+    EXPECT_EQ(NamesOneEntry(c.name, kPosixPathRules), c.onPosix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EntryNameTest,
+    testing::Values(EntryNameCase{"img000001.jpg", true, true}, EntryNameCase{"", false, false},
+                    EntryNameCase{".", false, false}, EntryNameCase{"..", false, false},
+                    EntryNameCase{"...", true, true}, EntryNameCase{".profile", true, true},
+                    EntryNameCase{"/a.jpg", false, false}, EntryNameCase{"a.jpg/", false, false},
+                    EntryNameCase{"a\\b.jpg", false, true}, EntryNameCase{"\\", false, true},
+                    EntryNameCase{"a:b.jpg", false, true}, EntryNameCase{":", false, true},
+                    EntryNameCase{std::string("a\0b.jpg", 7), false, false},
+                    EntryNameCase{std::string("a.jpg\0", 6), false, false},
+                    EntryNameCase{"\xC3\xA4\xFF\x80\x7F\x01.jpg", true, true},
+                    EntryNameCase{"[a]{b}~|.jpg", true, true}));
+
+TEST(EntryNameTest, ARunsRenameKeepsTheExtensionAfterFiveDigits) {
+    EXPECT_TRUE(IsRenameARunMakes("img.jpg", "x00001.jpg", kPosixPathRules));
+    EXPECT_TRUE(IsRenameARunMakes("img", "00001", kPosixPathRules));
+    EXPECT_FALSE(IsRenameARunMakes("img.jpg", "x0001.jpg", kPosixPathRules));
+    EXPECT_FALSE(IsRenameARunMakes("img.jpg", "x00001.png", kPosixPathRules));
+    EXPECT_FALSE(IsRenameARunMakes("img.jpg", "a/x00001.jpg", kPosixPathRules));
+    EXPECT_FALSE(IsRenameARunMakes("a:b.jpg", "x00001.jpg", kWindowsPathRules));
+    EXPECT_TRUE(IsRenameARunMakes("a:b.jpg", "x00001.jpg", kPosixPathRules));
 }
 
 }  // namespace
