@@ -22,7 +22,9 @@ void ConsoleHost::AppendLine(const std::string& text, bool) {
     if (m_outFailed) return;
     if (m_sharedTerminal) MakeRoomOnTerminal(text.size() + 1);
     // Standard output is fully buffered: a run of many files writes in blocks.
-    if (!m_out.Write(text) || !m_out.Write("\n")) NoteOutputFailure();
+    // The line and its break go in one call, which costs less than two.
+    m_line.assign(text).push_back('\n');
+    if (!m_out.Write(m_line)) NoteOutputFailure();
 }
 
 void ConsoleHost::MakeRoomOnTerminal(std::size_t bytes) {

@@ -76,6 +76,7 @@ private:
     ITextOutput& m_out;
     ITextOutput& m_err;
     std::string m_status;
+    std::string m_line;  // a protocol line with its break, as written
     const std::atomic<bool>* m_interrupted;
     std::optional<ProgressLine> m_progress;  // when standard error is a terminal
     bool m_sharedTerminal = false;           // standard output shows on it too
