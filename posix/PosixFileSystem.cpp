@@ -489,8 +489,10 @@ bool PosixFileSystem::Listing::ReadEntries(int directoryFd) {
 }
 
 void PosixFileSystem::Listing::SortEntries() {
-    // The two dot entries come first, as Windows delivers them.
-    auto dots = std::stable_partition(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+    // The two dot entries come first, as Windows delivers them. The order
+    // of the rest before its sort does not matter: no stable partition, which
+    // takes a buffer as large as the listing.
+    auto dots = std::partition(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return IsDots(m_names.data() + e.offset, e.length);
     });
     std::sort(m_entries.begin(), dots, [](const Entry& a, const Entry& b) { return a.length < b.length; });
