@@ -21,10 +21,15 @@ ConsoleHost::ConsoleHost(std::FILE* in, ITextOutput& out, ITextOutput& err, cons
 void ConsoleHost::AppendLine(const std::string& text, bool) {
     if (m_outFailed) return;
     if (m_sharedTerminal) MakeRoomOnTerminal(text.size() + 1);
-    // Standard output is fully buffered: a run of many files writes in blocks.
-    // The line and its break go in one call, which costs less than two.
-    m_line.assign(text).push_back('\n');
-    if (!m_out.Write(m_line)) NoteOutputFailure();
+    // Lines gather here and reach standard output in blocks: a call to the
+    // stream for each line cost as much as the line's formatting.
+    m_pending.append(text).push_back('\n');
+    if (m_pending.size() >= kOutputBlock) WritePending();
+}
+
+void ConsoleHost::WritePending() {
+    if (!m_pending.empty() && !m_outFailed && !m_out.Write(m_pending)) NoteOutputFailure();
+    m_pending.clear();
 }
 
 void ConsoleHost::MakeRoomOnTerminal(std::size_t bytes) {
@@ -75,6 +80,7 @@ void ConsoleHost::WriteMessage(const std::string& text) {
 }
 
 void ConsoleHost::FlushOutput() {
+    WritePending();
     if (!m_outFailed && !m_out.Flush()) NoteOutputFailure();
     m_unflushedBytes = 0;
 }

@@ -21,6 +21,9 @@
 class ConsoleHost : public IRunHost {
 public:
     ConsoleHost(std::FILE* in, ITextOutput& out, ITextOutput& err, const CliConsole& console = {});
+    ~ConsoleHost() { WritePending(); }
+    ConsoleHost(const ConsoleHost&) = delete;
+    ConsoleHost& operator=(const ConsoleHost&) = delete;
 
     void SetStatus(const std::string& text) override { m_status = text; }
     // A stream cannot take lines back; a run clears the list only before the
@@ -67,6 +70,7 @@ private:
     // question is No, and nothing more is read.
     bool ReadAnswer(std::string& answer);
     void SkipRestOfLine(std::size_t read);
+    void WritePending();
     void FlushOutput();
     void NoteOutputFailure();
     // Text and a line break on standard error, in place of the progress line.
@@ -76,7 +80,9 @@ private:
     ITextOutput& m_out;
     ITextOutput& m_err;
     std::string m_status;
-    std::string m_line;  // a protocol line with its break, as written
+    // Protocol lines not yet handed to standard output, at most a block.
+    static constexpr std::size_t kOutputBlock = 1 << 16;
+    std::string m_pending;
     const std::atomic<bool>* m_interrupted;
     std::optional<ProgressLine> m_progress;  // when standard error is a terminal
     bool m_sharedTerminal = false;           // standard output shows on it too

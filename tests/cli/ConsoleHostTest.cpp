@@ -83,6 +83,28 @@ TEST(ConsoleHost, ExplainsEachErrorInOneLineAfterTheProtocolSoFar) {
     EXPECT_FALSE(host.ProtocolIncomplete());
 }
 
+TEST(ConsoleHost, AProtocolOfManyBlocksKeepsItsOrderAroundMessages) {
+    Terminal terminal;
+    ConsoleHost host(terminal.In(), terminal.Out(), terminal.Err());
+    std::string expected;
+    const auto lines = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::string line = "\t" + std::to_string(i) + " - DONE:  img" + std::to_string(i) + ".jpg -> x.jpg";
+            host.AppendLine(line, true);
+            expected += line + "\n";
+        }
+    };
+    lines(0, 4000);  // more than two blocks of standard output
+    host.ExplainError("/f", "a.jpg", "x00001.jpg", "Permission denied");
+    expected += "kadrix-cli: could not rename 'a.jpg' to 'x00001.jpg' in '/f': Permission denied\n";
+    lines(4000, 9000);
+    host.SetStatus("SCAN COMPLETED!");
+    host.Finish();
+    expected += "SCAN COMPLETED!\n";
+    EXPECT_EQ(terminal.Text(), expected);
+    EXPECT_FALSE(host.ProtocolIncomplete());
+}
+
 TEST(ConsoleHost, ProgressLineIsDrawnAtMostTenTimesASecondAndMakesWayForEveryMessage) {
     Terminal terminal;
     g_columns = 80;
