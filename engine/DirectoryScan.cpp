@@ -25,6 +25,12 @@ DirectoryScan::DirectoryScan(const ScanEnvironment& env, IDirectory& directory, 
 bool DirectoryScan::List() {
     const PathRules& rules = m_env.fileSystem.Rules();
     return m_directory.List([&](const DirEntry& entry) {
+        // Room for every file at once: growing on the way copies and touches
+        // twice the memory, which for a large directory costs a fault a page.
+        if (m_list.files.capacity() < entry.listingEntries) m_list.files.reserve(entry.listingEntries);
+        if (m_list.names.capacity() < entry.listingNameBytes + entry.listingEntries) {
+            m_list.names.reserve(entry.listingNameBytes + entry.listingEntries);
+        }
         const bool nameIsTarget = m_view.Add(entry.name);
         if (entry.isDots) return;
         std::string_view baseName;

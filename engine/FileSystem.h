@@ -24,6 +24,11 @@ struct DirEntry {
     bool isLink = false;  // a directory reached through a link: never descended into
     bool isSpecial = false;  // a FIFO, a device or a socket: never opened for its bytes
     FileIdentity identity;  // as cheaply as the listing tells it: the last two parts zero
+    // Where a listing is read whole before its first entry is handed on: its
+    // entries and their names' bytes, so that the receiver makes room once.
+    // Zero where unknown.
+    std::size_t listingEntries = 0;
+    std::size_t listingNameBytes = 0;
 };
 
 // When a file was last written: the moment, and the clock on the wall of

@@ -420,11 +420,13 @@ std::unique_ptr<ILogFile> PosixFileSystem::OpenLog(const std::string& path) {
 bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(const DirEntry&)>& sink,
                                     FileIdentity& self) {
     struct stat st;
-    if (fstat(directoryFd, &st) != 0 || !ReadEntries(directoryFd)) return false;
+    if (fstat(directoryFd, &st) != 0 || !ReadEntries(directoryFd, st.st_size)) return false;
     SortEntries();
     const auto device = static_cast<std::uint64_t>(st.st_dev);
     self = {device, static_cast<std::uint64_t>(st.st_ino), 0, 0};
     DirEntry entry;
+    entry.listingEntries = m_entries.size();
+    entry.listingNameBytes = m_names.size();
     for (const Entry& e : m_entries) {
         entry.name = std::string_view(m_names.data() + e.offset, e.length);
         entry.isDirectory = e.kind == Kind::Directory || e.kind == Kind::LinkToDirectory;
@@ -438,9 +440,18 @@ bool PosixFileSystem::Listing::Read(int directoryFd, const std::function<void(co
     return true;
 }
 
-bool PosixFileSystem::Listing::ReadEntries(int directoryFd) {
+bool PosixFileSystem::Listing::ReadEntries(int directoryFd, std::int64_t size) {
     m_names.clear();
     m_entries.clear();
+    // Room for the entries at once, as a large directory's would otherwise be
+    // copied and touched twice on the way. Its size tells about how many it
+    // holds: tmpfs counts 20 bytes an entry, ext4 and xfs take at least 12
+    // bytes of their blocks for one. Room never written costs no memory; the
+    // guess is capped, as a directory keeps its size when its entries go.
+    constexpr std::int64_t kLargestGuess = std::int64_t{1} << 20;
+    const auto guess = static_cast<std::size_t>(std::clamp<std::int64_t>(size / 12, 0, kLargestGuess));
+    m_entries.reserve(guess);
+    m_names.reserve(16 * guess);
     const int readFd = dup(directoryFd);
     if (readFd < 0) return false;
     DIR* dir = fdopendir(readFd);

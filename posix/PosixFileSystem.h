@@ -49,7 +49,8 @@ public:
             Kind kind;
             std::uint64_t inode;
         };
-        bool ReadEntries(int directoryFd);
+        // size: the directory's own, which tells roughly how much to make room for.
+        bool ReadEntries(int directoryFd, std::int64_t size);
         void SortEntries();
 
         // The names of one listing, back to back, and the same upper-cased a
