@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Ascii.h"
+#include "ByteScan.h"
 #include "ByteTable.h"
 
 namespace {
@@ -12,10 +13,21 @@ constexpr ByteTable kControlTable(IsControlByte);
 
 bool IsControl(char c) { return kControlTable[static_cast<unsigned char>(c)]; }
 
+// The scan finds NUL too, which is no control character; names hold none,
+// so a NUL only costs a look at the bytes after it.
+using ControlScan = ByteScan<0x20, 0x7F>;
+
+bool HoldsControl(std::string_view text) {
+    for (std::size_t at = ControlScan::Find(text); at < text.size(); at = at + 1 + ControlScan::Find(text.substr(at + 1))) {
+        if (IsControl(text[at])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view ForDisplay(std::string_view text, const PathRules& rules, std::string& scratch) {
-    if (!rules.escapeControls || std::none_of(text.begin(), text.end(), IsControl)) return text;
+    if (!rules.escapeControls || !HoldsControl(text)) return text;
     static constexpr char kHex[] = "0123456789abcdef";
     scratch.clear();
     for (char c : text) {

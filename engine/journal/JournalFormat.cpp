@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "ByteScan.h"
 #include "ByteTable.h"
 #include "Numbers.h"
 
@@ -13,8 +14,10 @@ namespace {
 
 constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
 
-// The same as a table: the journal looks at every byte of two names a file.
+// The same as a table and as a scan: the journal looks at every byte of two
+// names a file.
 constexpr ByteTable kEscapeTable(NeedsEscape);
+using EscapeScan = ByteScan<0x20, 0x7F, '%'>;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -39,9 +42,8 @@ void AppendTwoDigits(std::string& out, int value) {
 
 char* PutEscaped(char* out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto needsEscape = [](char byte) { return kEscapeTable[static_cast<unsigned char>(byte)]; };
     // Names rarely hold anything to escape: up to the first such byte they go over in one copy.
-    const auto plainEnd = std::find_if(text.begin(), text.end(), needsEscape);
+    const auto plainEnd = text.begin() + static_cast<std::ptrdiff_t>(EscapeScan::Find(text));
     out = std::copy(text.begin(), plainEnd, out);
     for (auto it = plainEnd; it != text.end(); ++it) {
         const unsigned char c = static_cast<unsigned char>(*it);
