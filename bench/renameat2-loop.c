@@ -2,9 +2,14 @@
  * -r, of its subdirectories, depth first) to PREFIX%05d.jpg with
  * renameat2(RENAME_NOREPLACE), numbering from 1 in each directory. The names of a
  * directory are read completely before its first rename, as any renumbering tool
- * must, so that renamed files are not met again; nothing is sorted or checked.
+ * must, so that renamed files are not met again; nothing is checked.
  *
- * Usage: renameat2-loop [-r] DIRECTORY PREFIX */
+ * With -s the files are renamed in the order of their names, as kadrix-cli
+ * must rename them by default (the order Windows lists a folder in), in place
+ * of the order the file system lists them in. On ext4, which lists by a hash
+ * of the name, that order alone costs time in the kernel; on tmpfs it does not.
+ *
+ * Usage: renameat2-loop [-r] [-s] DIRECTORY PREFIX */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,13 +40,18 @@ static void add(struct names *list, const char *name)
     list->count++;
 }
 
+static int by_name(const void *a, const void *b)
+{
+    return strcmp(*(char *const *)a, *(char *const *)b);
+}
+
 static int has_jpg_extension(const char *name)
 {
     const char *dot = strrchr(name, '.');
     return dot && strcasecmp(dot, ".jpg") == 0;
 }
 
-static int renumber(int parent, const char *path, const char *prefix, int recurse)
+static int renumber(int parent, const char *path, const char *prefix, int recurse, int sorted)
 {
     int failures = 0;
     int fd = openat(parent, path, O_RDONLY | O_DIRECTORY);
@@ -61,18 +71,31 @@ static int renumber(int parent, const char *path, const char *prefix, int recurs
     }
     closedir(dir);
 
-    char target[512];
     const char *name = files.bytes;
+    const char **order = NULL;  /* only with -s, so that the bare loop stays as it was */
+    if (sorted) {
+        order = malloc((files.count + 1) * sizeof *order);
+        if (!order) {
+            perror("malloc");
+            exit(2);
+        }
+        for (size_t i = 0; i < files.count; ++i, name += strlen(name) + 1) order[i] = name;
+        qsort(order, files.count, sizeof *order, by_name);
+        name = files.bytes;
+    }
+
+    char target[512];
     for (size_t i = 0; i < files.count; ++i, name += strlen(name) + 1) {
         snprintf(target, sizeof target, "%s%05zu.jpg", prefix, i + 1);
-        if (renameat2(fd, name, fd, target, RENAME_NOREPLACE) != 0) {
+        if (renameat2(fd, order ? order[i] : name, fd, target, RENAME_NOREPLACE) != 0) {
             perror(name);
             failures++;
         }
     }
     name = subdirectories.bytes;
     for (size_t i = 0; i < subdirectories.count; ++i, name += strlen(name) + 1)
-        failures += renumber(fd, name, prefix, recurse);
+        failures += renumber(fd, name, prefix, recurse, sorted);
+    free(order);
     free(files.bytes);
     free(subdirectories.bytes);
     close(fd);
@@ -81,10 +104,19 @@ static int renumber(int parent, const char *path, const char *prefix, int recurs
 
 int main(int argc, char **argv)
 {
-    int recurse = argc > 1 && strcmp(argv[1], "-r") == 0;
-    if (argc != 3 + recurse) {
-        fprintf(stderr, "usage: %s [-r] DIRECTORY PREFIX\n", argv[0]);
+    int recurse = 0, sorted = 0, first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (strcmp(argv[first], "-r") == 0) {
+            recurse = 1;
+        } else if (strcmp(argv[first], "-s") == 0) {
+            sorted = 1;
+        } else {
+            break;
+        }
+    }
+    if (argc != first + 2) {
+        fprintf(stderr, "usage: %s [-r] [-s] DIRECTORY PREFIX\n", argv[0]);
         return 2;
     }
-    return renumber(AT_FDCWD, argv[1 + recurse], argv[2 + recurse], recurse) ? 1 : 0;
+    return renumber(AT_FDCWD, argv[first], argv[first + 1], recurse, sorted) ? 1 : 0;
 }
