@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include "ByteScan.h"
 #include "ByteTable.h"
 #include "Numbers.h"
 
@@ -14,10 +13,8 @@ namespace {
 
 constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
 
-// The same as a table and as a scan: the journal looks at every byte of two
-// names a file.
+// The same as a table: the journal looks at every byte of two names a file.
 constexpr ByteTable kEscapeTable(NeedsEscape);
-using EscapeScan = ByteScan<0x20, 0x7F, '%'>;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -43,7 +40,10 @@ void AppendTwoDigits(std::string& out, int value) {
 char* PutEscaped(char* out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     // Names rarely hold anything to escape: up to the first such byte they go over in one copy.
-    const auto plainEnd = text.begin() + static_cast<std::ptrdiff_t>(EscapeScan::Find(text));
+    // The table's byte loop costs less here than a scan by words: the
+    // names a run makes are short.
+    const auto plainEnd =
+        std::find_if(text.begin(), text.end(), [](char byte) { return kEscapeTable[static_cast<unsigned char>(byte)]; });
     out = std::copy(text.begin(), plainEnd, out);
     for (auto it = plainEnd; it != text.end(); ++it) {
         const unsigned char c = static_cast<unsigned char>(*it);
