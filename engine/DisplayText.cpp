@@ -18,8 +18,9 @@ bool IsControl(char c) { return kControlTable[static_cast<unsigned char>(c)]; }
 using ControlScan = ByteScan<0x20, 0x7F>;
 
 bool HoldsControl(std::string_view text) {
-    for (std::size_t at = ControlScan::Find(text); at < text.size(); at = at + 1 + ControlScan::Find(text.substr(at + 1))) {
+    for (std::size_t at = ControlScan::Find(text); at < text.size();) {
         if (IsControl(text[at])) return true;
+        at += 1 + ControlScan::Find(text.substr(at + 1));
     }
     return false;
 }

@@ -42,8 +42,8 @@ char* PutEscaped(char* out, std::string_view text) {
     // Names rarely hold anything to escape: up to the first such byte they go over in one copy.
     // The table's byte loop costs less here than a scan by words: the
     // names a run makes are short.
-    const auto plainEnd =
-        std::find_if(text.begin(), text.end(), [](char byte) { return kEscapeTable[static_cast<unsigned char>(byte)]; });
+    const auto needsEscape = [](char byte) { return kEscapeTable[static_cast<unsigned char>(byte)]; };
+    const auto plainEnd = std::find_if(text.begin(), text.end(), needsEscape);
     out = std::copy(text.begin(), plainEnd, out);
     for (auto it = plainEnd; it != text.end(); ++it) {
         const unsigned char c = static_cast<unsigned char>(*it);
